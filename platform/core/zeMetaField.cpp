@@ -1,0 +1,28 @@
+#include "platform/core/zeMetaField.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Core {
+
+ZE_DEFINE_OBJECT(zeMetaField)
+
+void zeMetaField::applySpec(const zeFieldSpec& spec)
+{
+    _persistent = spec.persistent;
+    _onChange = spec.onChange;
+}
+
+void zeMetaField::notifyChanged(zeObject* owner) const
+{
+    if (_onChange != nullptr)
+        _onChange(owner, this);
+}
+
+void zeMetaField::bind(const char* name, zeFieldLocator locator, std::int32_t index)
+{
+    _name = name;
+    _locate = locator;
+    _index = index;
+}
+
+} // namespace Qel::Core

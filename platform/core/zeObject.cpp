@@ -1,0 +1,168 @@
+#include "platform/core/zeObject.h"
+
+#include "platform/core/zeMetaField.h"
+#include "platform/core/zeMetaObject.h"
+
+#include <limits>
+
+namespace Qel::Core {
+
+ZE_DEFINE_OBJECT(zeObject)
+
+void zeObjectAddReference(zeObject* object)
+{
+    if (object != nullptr)
+        object->incrementRefCount();
+}
+
+void zeObjectReleaseReference(zeObject* object)
+{
+    if (object != nullptr)
+        object->decrementRefCount();
+}
+
+namespace {
+// While an object is being destroyed, references taken and released by its hooks never bring
+// the count to zero again.
+constexpr std::int32_t kDestroying = std::numeric_limits<std::int32_t>::max() / 2;
+} // namespace
+
+void zeObject::decrementRefCount()
+{
+    if (--_refCount == 0)
+        destroy();
+}
+
+void zeObject::destroy()
+{
+    _refCount = kDestroying;
+    userRelease();
+    __bootstrapDestruct();
+}
+
+void zeObject::__bootstrapDestruct()
+{
+    zeMetaObject* meta = getMeta();
+    userDeallocateFields();
+    userDestruct();
+    this->~zeObject();
+    zeMemory::zeFree(this);
+    --meta->_liveInstances;
+}
+
+void zeObject::userAllocateFields(bool) {}
+void zeObject::userDeallocateFields() {}
+void zeObject::userCopyDeep(const zeObject*) {}
+void zeObject::userCopyShallow(const zeObject*) {}
+bool zeObject::userIsAlikeDeep(const zeObject*) const { return true; }
+bool zeObject::userIsAlikeShallow(const zeObject*) const { return true; }
+void zeObject::userInstantiate(bool) {}
+void zeObject::userRelease() {}
+void zeObject::userConstruct() {}
+void zeObject::userDestruct() {}
+void zeObject::userResetFields(bool) {}
+void zeObject::preWrite() {}
+void zeObject::preFileWrite() {}
+void zeObject::postRead() {}
+void zeObject::postFileRead() {}
+void zeObject::clean() {}
+void zeObject::makeAbstract(zeMetaObject*) {}
+void zeObject::makeConcrete(zeMetaObject*) {}
+
+zeMetaObject* zeObject::getMeta() const
+{
+    return _Meta;
+}
+
+bool zeObject::isOfType(const zeMetaObject* meta) const
+{
+    return meta != nullptr && getMeta()->isOfType(meta);
+}
+
+zeObject* zeObject::createCopy(CopyMethod method) const
+{
+    zeObject* copy = getMeta()->createInstanceToFill(getMemoryPool());
+    if (copy != nullptr && copy->copy(this, method) != kSuccess)
+    {
+        copy->decrementRefCount();
+        return nullptr;
+    }
+    return copy;
+}
+
+zeSmartPointer<zeObject> zeObject::createCopyRef(CopyMethod method) const
+{
+    zeSmartPointer<zeObject> copy;
+    copy.adopt(createCopy(method));
+    return copy;
+}
+
+zeResult zeObject::copy(const zeObject* source, CopyMethod method)
+{
+    zeCopyMap copies;
+    copies.add(source, this);
+    zeCopyContext context{method, &copies};
+    return copyWith(source, context);
+}
+
+zeResult zeObject::copyWith(const zeObject* source, zeCopyContext& context)
+{
+    if (source == nullptr)
+        return kFailure;
+    const zeMetaObject* common = isOfType(source->getMeta()) ? source->getMeta()
+                               : source->isOfType(getMeta()) ? getMeta()
+                                                             : nullptr;
+    if (common == nullptr)
+        return kFailure;
+    const zeMetaObject* mine = getMeta();
+    for (std::int32_t i = 0; i < common->getFieldCount(); ++i)
+    {
+        const zeMetaField* field = mine->getIndexedMetaField(i);
+        field->copyValue(this, field->locate(this), field->locate(source), context);
+    }
+    if (context.method == kZECopyDeep)
+        userCopyDeep(source);
+    else
+        userCopyShallow(source);
+    return kSuccess;
+}
+
+bool zeObject::isAlikeShallow(const zeObject* other) const
+{
+    zeComparePairs pairs;
+    zeCompareContext context{false, &pairs};
+    return isAlikeWith(other, context);
+}
+
+bool zeObject::isAlikeDeep(const zeObject* other) const
+{
+    zeComparePairs pairs;
+    zeCompareContext context{true, &pairs};
+    return isAlikeWith(other, context);
+}
+
+bool zeObject::isAlikeWith(const zeObject* other, zeCompareContext& context) const
+{
+    if (other == this)
+        return true;
+    if (other == nullptr || other->getMeta() != getMeta())
+        return false;
+    if (!context.pairs->enter(this, other))
+        return true;
+    const zeMetaObject* meta = getMeta();
+    for (std::int32_t i = 0; i < meta->getFieldCount(); ++i)
+    {
+        const zeMetaField* field = meta->getIndexedMetaField(i);
+        if (!field->isAlikeValue(field->locate(this), field->locate(other), context))
+            return false;
+    }
+    return context.deep ? userIsAlikeDeep(other) : userIsAlikeShallow(other);
+}
+
+void zeObject::resetFields(bool fromFile)
+{
+    getMeta()->initializeFields(this);
+    userResetFields(fromFile);
+}
+
+} // namespace Qel::Core

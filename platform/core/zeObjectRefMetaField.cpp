@@ -1,0 +1,134 @@
+#include "platform/core/zeObjectRefMetaField.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Core {
+
+ZE_DEFINE_OBJECT(zeObjectRefMetaField)
+
+void zeObjectRefMetaField::setReferencedClass(zeMetaGetter lazy, zeMetaGetter safe)
+{
+    _referencedClass = lazy;
+    _referencedClassSafe = safe;
+}
+
+void zeObjectRefMetaField::setCopyCodes(std::uint8_t shallow, std::uint8_t deep)
+{
+    _shallowCopyCode = shallow;
+    _deepCopyCode = deep;
+}
+
+bool zeObjectRefMetaField::accepts(const zeObject* value) const
+{
+    return value == nullptr || _referencedClassSafe == nullptr || value->isOfType(_referencedClassSafe());
+}
+
+zeResult zeObjectRefMetaField::set(zeObject* owner, zeObject* value) const
+{
+    if (!accepts(value))
+        return kFailure;
+    setSlot(locate(owner), value);
+    notifyChanged(owner);
+    return kSuccess;
+}
+
+void zeObjectRefMetaField::initializeValue(zeObject* owner, void* slot) const
+{
+    zeObject* object = nullptr;
+    if (_construct && _referencedClassSafe != nullptr && isReferenceCounted())
+        object = _referencedClassSafe()->createInstance(owner->getMemoryPool());
+    setSlot(slot, object);
+    if (object != nullptr)
+        object->decrementRefCount();
+}
+
+zeFieldCopyCode zeObjectRefMetaField::effectiveCopyCode(CopyMethod method) const
+{
+    auto code = static_cast<zeFieldCopyCode>(method == kZECopyDeep ? _deepCopyCode : _shallowCopyCode);
+    // Only a counted reference can own a copy.
+    if (!isReferenceCounted() && (code == kZEFieldCopyDeep || code == kZEFieldCopyContents))
+        return kZEFieldCopyShare;
+    if (code == kZEFieldCopyDefault)
+        return method == kZECopyDeep && isReferenceCounted() ? kZEFieldCopyDeep : kZEFieldCopyShare;
+    return code;
+}
+
+namespace {
+
+zeObject* copyOf(const zeObject* source, zeCopyContext& context)
+{
+    if (zeObject* done = context.copies->find(source))
+    {
+        done->incrementRefCount();
+        return done;
+    }
+    zeObject* copy = source->getMeta()->createInstanceToFill(source->getMemoryPool());
+    if (copy == nullptr)
+        return nullptr;
+    context.copies->add(source, copy);
+    copy->copyWith(source, context);
+    return copy;
+}
+
+} // namespace
+
+void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* source, zeCopyContext& context) const
+{
+    zeObject* from = getSlot(source);
+    switch (effectiveCopyCode(context.method))
+    {
+    case kZEFieldCopySkip:
+        return;
+    case kZEFieldCopyContents:
+        if (zeObject* own = getSlot(destination); own != nullptr && from != nullptr && own->getMeta() == from->getMeta())
+        {
+            own->copyWith(from, context);
+            return;
+        }
+        [[fallthrough]];
+    case kZEFieldCopyDeep:
+    {
+        zeObject* copy = from != nullptr ? copyOf(from, context) : nullptr;
+        setSlot(destination, copy);
+        if (copy != nullptr)
+            copy->decrementRefCount();
+        return;
+    }
+    default:
+        setSlot(destination, from);
+        return;
+    }
+}
+
+bool zeObjectRefMetaField::isAlikeValue(const void* a, const void* b, zeCompareContext& context) const
+{
+    zeObject* first = getSlot(a);
+    zeObject* second = getSlot(b);
+    switch (effectiveCopyCode(context.deep ? kZECopyDeep : kZECopyShallow))
+    {
+    case kZEFieldCopySkip:
+        return true;
+    case kZEFieldCopyShare:
+    case kZEFieldCopyDefault:
+        return first == second;
+    default:
+        if (first == nullptr || second == nullptr)
+            return first == second;
+        return first->isAlikeWith(second, context);
+    }
+}
+
+void zeObjectRefMetaField::applySpec(const zeFieldSpec& spec)
+{
+    zeMetaField::applySpec(spec);
+    _construct = spec.construct;
+    _linkCode = spec.linkCode;
+    setCopyCodes(spec.shallowCopyCode, spec.deepCopyCode);
+}
+
+void zeObjectRefMetaField::userCopyShallow(const zeObject* source)
+{
+    *this = *static_cast<const zeObjectRefMetaField*>(source);
+}
+
+} // namespace Qel::Core

@@ -1,0 +1,41 @@
+#include "platform/core/zeStringMetaField.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Core {
+
+ZE_DEFINE_OBJECT(zeStringMetaField)
+
+zeStringMetaField* zeStringMetaField::getMetaField()
+{
+    return zeFieldDescriptor<zeStringRef>();
+}
+
+void zeStringMetaField::initializeValue(zeObject*, void* slot) const
+{
+    *static_cast<zeStringRef*>(slot) = _default;
+}
+
+void zeStringMetaField::copyValue(zeObject*, void* destination, const void* source, zeCopyContext&) const
+{
+    *static_cast<zeStringRef*>(destination) = *static_cast<const zeStringRef*>(source);
+}
+
+bool zeStringMetaField::isAlikeValue(const void* a, const void* b, zeCompareContext&) const
+{
+    return *static_cast<const zeStringRef*>(a) == *static_cast<const zeStringRef*>(b);
+}
+
+void zeStringMetaField::applySpec(const zeFieldSpec& spec)
+{
+    zeMetaField::applySpec(spec);
+    if (spec.hasDefault)
+        setDefault(spec.defaultText);
+}
+
+void zeStringMetaField::userCopyShallow(const zeObject* source)
+{
+    *this = *static_cast<const zeStringMetaField*>(source);
+}
+
+} // namespace Qel::Core
