@@ -30,6 +30,7 @@ class zeComparePairs
 public:
     /// False when the pair is already being compared.
     bool enter(const zeObject* a, const zeObject* b) { return _pairs.insert({a, b}).second; }
+    bool contains(const zeObject* a, const zeObject* b) const { return _pairs.count({a, b}) != 0; }
 
 private:
     std::set<std::pair<const zeObject*, const zeObject*>> _pairs;

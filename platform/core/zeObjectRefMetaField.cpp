@@ -72,6 +72,15 @@ zeObject* copyOf(const zeObject* source, zeCopyContext& context)
 
 } // namespace
 
+zeObject* zeObjectRefMetaField::sharedTarget(zeObject* from, const zeCopyContext& context) const
+{
+    // A deep copy points back-references at the copies of their targets when those are copied.
+    if (isReferenceCounted() || context.method != kZECopyDeep || from == nullptr)
+        return from;
+    zeObject* copy = context.copies->find(from);
+    return copy != nullptr ? copy : from;
+}
+
 void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* source, zeCopyContext& context) const
 {
     zeObject* from = getSlot(source);
@@ -95,7 +104,7 @@ void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* s
         return;
     }
     default:
-        setSlot(destination, from);
+        setSlot(destination, sharedTarget(from, context));
         return;
     }
 }
@@ -110,7 +119,9 @@ bool zeObjectRefMetaField::isAlikeValue(const void* a, const void* b, zeCompareC
         return true;
     case kZEFieldCopyShare:
     case kZEFieldCopyDefault:
-        return first == second;
+        // Back-references of two deeply compared graphs match when they point at objects
+        // that are compared with each other.
+        return first == second || (context.deep && !isReferenceCounted() && context.pairs->contains(first, second));
     default:
         if (first == nullptr || second == nullptr)
             return first == second;

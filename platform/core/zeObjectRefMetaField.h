@@ -9,8 +9,10 @@ namespace Qel::Core {
 /// How a copy treats one reference field; a field has one code for shallow and one for deep copies.
 enum zeFieldCopyCode : std::uint8_t
 {
-    kZEFieldCopyDefault = 0,   ///< shallow copies share the object, deep copies copy it deeply
-                               ///< (references that are not counted are always shared)
+    kZEFieldCopyDefault = 0,   ///< shallow copies share the object, deep copies copy it deeply;
+                               ///< references that are not counted are shared, except that a
+                               ///< deep copy points them at the copy of their target when the
+                               ///< target was copied before
     kZEFieldCopyShare = 1,     ///< the copy refers to the same object
     kZEFieldCopyContents = 2,  ///< the copy keeps its own object and copies the source object's
                                ///< fields into it shallowly (an owned list gets the same elements)
@@ -67,6 +69,7 @@ public:
 
 private:
     zeFieldCopyCode effectiveCopyCode(CopyMethod method) const;
+    zeObject* sharedTarget(zeObject* from, const zeCopyContext& context) const;
 
     zeMetaGetter _referencedClass = nullptr;
     zeMetaGetter _referencedClassSafe = nullptr;
