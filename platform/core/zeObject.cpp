@@ -4,6 +4,7 @@
 #include "platform/core/zeMetaObject.h"
 
 #include <limits>
+#include <vector>
 
 namespace Qel::Core {
 
@@ -35,9 +36,27 @@ void zeObject::decrementRefCount()
 
 void zeObject::destroy()
 {
+    // Objects released while another one is being destroyed wait their turn, so releasing a long
+    // chain (a group holding a group holding ...) takes no stack per link.
+    static std::vector<zeObject*>* pending = [] {
+        auto* queue = new std::vector<zeObject*>();
+        queue->reserve(64);
+        return queue;
+    }();
+    static bool draining = false;
     _refCount = kDestroying;
-    userRelease();
-    __bootstrapDestruct();
+    pending->push_back(this);
+    if (draining)
+        return;
+    draining = true;
+    while (!pending->empty())
+    {
+        zeObject* object = pending->back();
+        pending->pop_back();
+        object->userRelease();
+        object->__bootstrapDestruct();
+    }
+    draining = false;
 }
 
 void zeObject::__bootstrapDestruct()

@@ -31,7 +31,9 @@ enum CopyMethod : std::int32_t
 ///                fields are about to be filled from a file or by a copy.
 ///   destruction: when the count reaches zero: userRelease(), then __bootstrapDestruct(), which
 ///                calls userDeallocateFields(), userDestruct(), the C++ destructor (releasing
-///                counted references) and frees the memory.
+///                counted references) and frees the memory. Objects whose count reaches zero
+///                during another object's destruction are destroyed after it, one at a time, so
+///                releasing a long chain takes no stack per link.
 class zeObject
 {
     ZE_OBJECT_STATICS(zeObject)

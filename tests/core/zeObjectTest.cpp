@@ -135,6 +135,21 @@ TEST(zeObject, ReferencesAreCountedAndReleased)
     EXPECT_EQ(meta->getInstanceCount(true), before);
 }
 
+TEST(zeObject, ReleasingALongChainDoesNotRecurse)
+{
+    zeMetaObject* meta = zeTestThing::getClassMetaSafe();
+    std::int64_t before = meta->getInstanceCount(false);
+    zeSmartPointer<zeTestThing> head = makeThing();
+    zeTestThing* tail = head.get();
+    for (int i = 0; i < 200000; ++i)
+    {
+        tail->_next = makeThing();
+        tail = tail->_next.get();
+    }
+    head = nullptr;
+    EXPECT_EQ(meta->getInstanceCount(false), before);
+}
+
 TEST(zeObject, InstancesLiveInTheirPool)
 {
     zeMemoryPool* pool = zeGetMemoryPool(kZEMemoryPoolAttribute);
