@@ -66,4 +66,9 @@ void zeMemoryRefMetaField::userCopyShallow(const zeObject* source)
     *this = *static_cast<const zeMemoryRefMetaField*>(source);
 }
 
+void zeMemoryRefMetaField::clearValue(void* slot) const
+{
+    _access->clear(slot);
+}
+
 } // namespace Qel::Core

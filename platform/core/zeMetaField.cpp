@@ -12,6 +12,8 @@ void zeMetaField::applySpec(const zeFieldSpec& spec)
     _onChange = spec.onChange;
 }
 
+void zeMetaField::clearValue(void*) const {}
+
 void zeMetaField::notifyChanged(zeObject* owner) const
 {
     if (_onChange != nullptr)

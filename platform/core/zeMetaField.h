@@ -51,6 +51,9 @@ public:
     virtual void copyValue(zeObject* owner, void* destination, const void* source,
                            zeCopyContext& context) const = 0;
     virtual bool isAlikeValue(const void* a, const void* b, zeCompareContext& context) const = 0;
+    /// Drops what the value holds (references, blocks, text); plain numbers are left alone. Used to
+    /// break the references of objects that are thrown away together.
+    virtual void clearValue(void* slot) const;
 
     /// Takes the table properties that do not depend on the member's type.
     virtual void applySpec(const zeFieldSpec& spec);

@@ -142,4 +142,9 @@ void zeObjectRefMetaField::userCopyShallow(const zeObject* source)
     *this = *static_cast<const zeObjectRefMetaField*>(source);
 }
 
+void zeObjectRefMetaField::clearValue(void* slot) const
+{
+    setSlot(slot, nullptr);
+}
+
 } // namespace Qel::Core

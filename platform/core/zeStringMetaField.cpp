@@ -38,4 +38,9 @@ void zeStringMetaField::userCopyShallow(const zeObject* source)
     *this = *static_cast<const zeStringMetaField*>(source);
 }
 
+void zeStringMetaField::clearValue(void* slot) const
+{
+    *static_cast<zeStringRef*>(slot) = zeStringRef();
+}
+
 } // namespace Qel::Core

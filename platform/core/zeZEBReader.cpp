@@ -1,0 +1,613 @@
+#include "platform/core/zeZEBReader.h"
+
+#include "platform/core/zeMetaObject.h"
+#include "platform/core/zeReferenceWalk.h"
+#include "platform/core/zeReportWarning.h"
+#include "platform/core/zeZEBFormat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Qel::Core {
+
+namespace {
+
+constexpr int kMaxTypeDepth = 4;
+
+/// A bounded view of the file that records the first failure and its byte offset.
+class Cursor
+{
+public:
+    Cursor(const std::uint8_t* data, std::size_t size, std::size_t base) : _data(data), _size(size), _base(base) {}
+
+    bool failed() const { return _failed; }
+    std::size_t remaining() const { return _size - _position; }
+    std::size_t offset() const { return _base + _position; }
+    const std::string& error() const { return _error; }
+    std::size_t errorOffset() const { return _errorOffset; }
+
+    bool fail(const std::string& what)
+    {
+        if (!_failed)
+        {
+            _failed = true;
+            _error = what;
+            _errorOffset = offset();
+        }
+        return false;
+    }
+    /// Takes over the failure of a sub-cursor.
+    bool failLike(const Cursor& other)
+    {
+        if (!_failed)
+        {
+            _failed = true;
+            _error = other._error;
+            _errorOffset = other._errorOffset;
+        }
+        return false;
+    }
+
+    const std::uint8_t* take(std::size_t count)
+    {
+        if (_failed || count > remaining())
+        {
+            fail("the file ends in the middle of a value");
+            return nullptr;
+        }
+        const std::uint8_t* at = _data + _position;
+        _position += count;
+        return at;
+    }
+    bool u8(std::uint8_t& value)
+    {
+        const std::uint8_t* at = take(1);
+        return at != nullptr && (value = *at, true);
+    }
+    bool u32(std::uint32_t& value)
+    {
+        const std::uint8_t* at = take(4);
+        return at != nullptr && (std::memcpy(&value, at, 4), true);
+    }
+    /// A count of items of at least `minimumSize` bytes each, checked against what is left.
+    bool count(std::uint32_t& value, std::size_t minimumSize, const char* what)
+    {
+        if (!u32(value))
+            return false;
+        if (minimumSize > 0 && value > remaining() / minimumSize)
+            return fail(std::string("the ") + what + " count " + std::to_string(value) + " does not fit in the file");
+        return true;
+    }
+    bool string(std::string_view& text, bool& isNull)
+    {
+        std::uint32_t length = 0;
+        if (!u32(length))
+            return false;
+        isNull = length == zeZEB::kNullString;
+        if (isNull)
+            return true;
+        const std::uint8_t* at = take(length);
+        if (at == nullptr)
+            return false;
+        text = std::string_view(reinterpret_cast<const char*>(at), length);
+        return true;
+    }
+    bool atEnd() const { return _position == _size; }
+
+private:
+    const std::uint8_t* _data;
+    std::size_t _size;
+    std::size_t _base;
+    std::size_t _position = 0;
+    bool _failed = false;
+    std::string _error;
+    std::size_t _errorOffset = 0;
+};
+
+/// The type of a stored field, as the file describes it.
+struct StoredType
+{
+    zeFieldKind kind = kZEFieldValue;
+    zeScalarType scalar = kZEScalarUInt8;
+    std::uint32_t count = 0;
+    int element = -1;  ///< index into the type pool, for blocks
+};
+
+struct StoredField
+{
+    std::string name;
+    int type = -1;
+    const zeMetaField* target = nullptr;  ///< the current field it fills, or null to skip it
+};
+
+struct StoredClass
+{
+    zeMetaObject* stored = nullptr;
+    zeMetaObject* created = nullptr;
+    std::vector<StoredField> fields;
+};
+
+class Decoder
+{
+public:
+    Decoder(zeZEBLinker* linker, const std::uint8_t* data, std::size_t size)
+        : _linker(linker), _in(data, size, 0)
+    {
+    }
+    ~Decoder()
+    {
+        if (_in.failed())
+            breakReferences();
+    }
+
+    bool decode(zeZEBContents& contents)
+    {
+        bool read = readHeader() && readClasses() && readObjects() && readExternals() && readData() &&
+                    readDirectory(contents) && checkEnd() && checkGraph(contents);
+        if (!read)
+        {
+            contents = zeZEBContents();
+            return false;
+        }
+        finish();
+        return true;
+    }
+
+    const Cursor& cursor() const { return _in; }
+
+private:
+    bool readHeader()
+    {
+        const std::uint8_t* magic = _in.take(sizeof(zeZEB::kMagic));
+        if (magic == nullptr || std::memcmp(magic, zeZEB::kMagic, sizeof(zeZEB::kMagic)) != 0)
+            return _in.fail("not a scene file (wrong signature)");
+        std::uint32_t version = 0;
+        std::uint32_t flags = 0;
+        if (!_in.u32(version) || !_in.u32(flags))
+            return false;
+        if (version != zeZEB::kVersion)
+            return _in.fail("unsupported version " + std::to_string(version));
+        return true;
+    }
+
+    bool readType(int depth, int& index)
+    {
+        std::uint8_t kind = 0;
+        if (!_in.u8(kind))
+            return false;
+        StoredType type;
+        if (kind > kZEFieldMemoryRef || kind == kZEFieldRawRef)
+            return _in.fail("unknown field kind " + std::to_string(kind));
+        type.kind = static_cast<zeFieldKind>(kind);
+        if (type.kind == kZEFieldValue)
+        {
+            std::uint8_t scalar = 0;
+            if (!_in.u8(scalar) || !_in.u32(type.count))
+                return false;
+            if (scalar > kZEScalarDouble)
+                return _in.fail("unknown scalar type " + std::to_string(scalar));
+            if (type.count == 0 || type.count > zeValueMetaField::kMaxValueSize)
+                return _in.fail("bad value size " + std::to_string(type.count));
+            type.scalar = static_cast<zeScalarType>(scalar);
+        }
+        else if (type.kind == kZEFieldMemoryRef)
+        {
+            if (depth >= kMaxTypeDepth)
+                return _in.fail("field types nested too deeply");
+            if (!readType(depth + 1, type.element))
+                return false;
+        }
+        index = static_cast<int>(_types.size());
+        _types.push_back(type);
+        return true;
+    }
+
+    bool sameType(int stored, const zeMetaField* field) const
+    {
+        const StoredType& type = _types[static_cast<std::size_t>(stored)];
+        if (field == nullptr || field->getKind() != type.kind)
+            return false;
+        if (type.kind == kZEFieldValue)
+        {
+            auto* value = static_cast<const zeValueMetaField*>(field);
+            return value->getScalarType() == type.scalar && value->getScalarCount() == static_cast<std::int32_t>(type.count);
+        }
+        if (type.kind == kZEFieldMemoryRef)
+            return sameType(type.element, static_cast<const zeMemoryRefMetaField*>(field)->getElementField());
+        return true;
+    }
+
+    bool readClasses()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 8, "class"))
+            return false;
+        _classes.resize(count);
+        for (StoredClass& storedClass : _classes)
+            if (!readClass(storedClass))
+                return false;
+        return true;
+    }
+
+    bool readClass(StoredClass& storedClass)
+    {
+        std::string_view name;
+        bool isNull = false;
+        if (!_in.string(name, isNull))
+            return false;
+        std::string className(name);
+        storedClass.stored = isNull ? nullptr : zeMetaObject::findType(className.c_str());
+        if (storedClass.stored == nullptr)
+            return _in.fail("unknown class \"" + className + "\"");
+        storedClass.created = storedClass.stored->isAbstract() ? storedClass.stored->getConcreteClass() : storedClass.stored;
+        if (storedClass.created == nullptr)
+            return _in.fail("abstract class \"" + className + "\" names no concrete class");
+        std::uint32_t fieldCount = 0;
+        if (!_in.count(fieldCount, 5, "field"))
+            return false;
+        storedClass.fields.resize(fieldCount);
+        for (StoredField& field : storedClass.fields)
+        {
+            if (!_in.string(name, isNull) || !readType(0, field.type))
+                return false;
+            field.name.assign(name);
+            const zeMetaField* current = storedClass.created->getMetaField(field.name.c_str());
+            field.target = current != nullptr && current->isPersistent() && sameType(field.type, current) ? current : nullptr;
+        }
+        return true;
+    }
+
+    bool readObjects()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 4, "object"))
+            return false;
+        _objects.reserve(count);
+        _objectClass.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::uint32_t classIndex = 0;
+            if (!_in.u32(classIndex))
+                return false;
+            if (classIndex >= _classes.size())
+                return _in.fail("object " + std::to_string(i) + " names class " + std::to_string(classIndex) + " of " +
+                                std::to_string(_classes.size()));
+            zeSmartPointer<zeObject> object;
+            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr));
+            if (!object)
+                return _in.fail(std::string("cannot create an instance of ") + _classes[classIndex].created->getName());
+            _objects.push_back(std::move(object));
+            _objectClass.push_back(classIndex);
+        }
+        return true;
+    }
+
+    bool readExternals()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 8, "external"))
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::string_view info;
+            std::string_view name;
+            bool infoNull = false;
+            bool nameNull = false;
+            if (!_in.string(info, infoNull) || !_in.string(name, nameNull))
+                return false;
+            std::string infoText(info);
+            std::string nameText(name);
+            zeObject* object = _linker != nullptr && !infoNull && !nameNull
+                                   ? _linker->resolveExternal(infoText.c_str(), nameText.c_str())
+                                   : nullptr;
+            if (object == nullptr)
+                zeReportWarning("scene file: the external object \"%s\" of \"%s\" was not found; its references are null",
+                                nameText.c_str(), infoText.c_str());
+            _externals.emplace_back(object);
+        }
+        return true;
+    }
+
+    bool reference(Cursor& in, zeObject*& object)
+    {
+        std::uint32_t ref = 0;
+        if (!in.u32(ref))
+            return false;
+        if (ref > _objects.size() + _externals.size())
+            return in.fail("reference " + std::to_string(ref) + " is out of range");
+        object = ref == 0 ? nullptr : ref <= _objects.size() ? _objects[ref - 1].get() : _externals[ref - 1 - _objects.size()].get();
+        return true;
+    }
+
+    bool readData()
+    {
+        for (std::size_t i = 0; i < _objects.size(); ++i)
+        {
+            std::uint32_t length = 0;
+            if (!_in.count(length, 1, "byte"))
+                return false;
+            std::size_t start = _in.offset();
+            Cursor in(_in.take(length), length, start);
+            if (readFields(in, _objects[i].get(), _classes[_objectClass[i]]) && !in.atEnd())
+                in.fail("object " + std::to_string(i) + " has " + std::to_string(in.remaining()) +
+                        " bytes more than its fields");
+            if (in.failed())
+                return _in.failLike(in);
+        }
+        return true;
+    }
+
+    bool readFields(Cursor& in, zeObject* object, const StoredClass& storedClass)
+    {
+        for (const StoredField& field : storedClass.fields)
+        {
+            void* slot = field.target != nullptr ? const_cast<void*>(field.target->locate(object)) : nullptr;
+            if (!readValue(in, field.type, field.target, slot, object))
+                return in.fail(in.error() + " (field " + field.name + " of " + storedClass.stored->getName() + ")");
+        }
+        return true;
+    }
+
+    /// Reads one value of stored type `typeIndex` into `slot` of `field`, or skips it when
+    /// `field` is null.
+    bool readValue(Cursor& in, int typeIndex, const zeMetaField* field, void* slot, zeObject* owner)
+    {
+        const StoredType type = _types[static_cast<std::size_t>(typeIndex)];
+        switch (type.kind)
+        {
+        case kZEFieldValue:
+            return readScalars(in, type, 1, field != nullptr ? slot : nullptr);
+        case kZEFieldEnum:
+        {
+            const std::uint8_t* at = in.take(4);
+            if (at != nullptr && field != nullptr)
+                std::memcpy(slot, at, 4);
+            return at != nullptr;
+        }
+        case kZEFieldString:
+        {
+            std::string_view text;
+            bool isNull = false;
+            if (!in.string(text, isNull))
+                return false;
+            if (field != nullptr)
+                *static_cast<zeStringRef*>(slot) = isNull ? zeStringRef() : zeStringRef(std::string(text).c_str());
+            return true;
+        }
+        case kZEFieldObjectRef:
+            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot);
+        case kZEFieldMemoryRef:
+            return readBlock(in, type, static_cast<const zeMemoryRefMetaField*>(field), slot, owner);
+        case kZEFieldRawRef:
+            break;
+        }
+        return in.fail("unreadable field kind");
+    }
+
+    bool readScalars(Cursor& in, const StoredType& type, std::uint32_t values, void* slot)
+    {
+        std::size_t size = static_cast<std::size_t>(zeScalarSize(type.scalar)) * type.count * values;
+        const std::uint8_t* at = in.take(size);
+        if (at == nullptr)
+            return false;
+        if (type.scalar == kZEScalarBool)
+            for (std::size_t k = 0; k < size; ++k)
+                if (at[k] > 1)
+                    return in.fail("a boolean holds " + std::to_string(at[k]));
+        if (slot != nullptr && size > 0)
+            std::memcpy(slot, at, size);
+        return true;
+    }
+
+    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot)
+    {
+        zeObject* object = nullptr;
+        if (!reference(in, object) || field == nullptr)
+            return !in.failed();
+        if (!field->accepts(object))
+            return in.fail(std::string("an object of class ") + object->getMeta()->getName() + " where " +
+                           field->getReferencedClass()->getName() + " is expected");
+        // A constructed object stays when the file holds none: code relies on it being there.
+        if (object == nullptr && field->isConstruct())
+            return true;
+        field->setSlot(slot, object);
+        return true;
+    }
+
+    std::size_t minimumSize(int typeIndex) const
+    {
+        const StoredType& type = _types[static_cast<std::size_t>(typeIndex)];
+        return type.kind == kZEFieldValue ? static_cast<std::size_t>(zeScalarSize(type.scalar)) * type.count : 4;
+    }
+
+    bool readBlock(Cursor& in, const StoredType& type, const zeMemoryRefMetaField* field, void* slot, zeObject* owner)
+    {
+        std::uint32_t count = 0;
+        if (!in.count(count, minimumSize(type.element), "element"))
+            return false;
+        if (field != nullptr && !field->resizeSlot(slot, static_cast<std::int32_t>(count), owner->getMemoryPool()))
+            return in.fail("out of memory for " + std::to_string(count) + " elements");
+        const StoredType& element = _types[static_cast<std::size_t>(type.element)];
+        if (element.kind == kZEFieldValue)
+            return readScalars(in, element, count, field != nullptr && count > 0 ? field->elementOf(slot, 0) : nullptr);
+        const zeMetaField* elementField = field != nullptr ? field->getElementField() : nullptr;
+        for (std::uint32_t k = 0; k < count; ++k)
+        {
+            void* elementSlot = field != nullptr ? field->elementOf(slot, static_cast<std::int32_t>(k)) : nullptr;
+            if (!readValue(in, type.element, elementField, elementSlot, owner))
+                return false;
+        }
+        return true;
+    }
+
+    bool readDirectory(zeZEBContents& contents)
+    {
+        std::uint32_t infoCount = 0;
+        if (!_in.count(infoCount, 4, "information object"))
+            return false;
+        for (std::uint32_t i = 0; i < infoCount; ++i)
+        {
+            zeObject* info = nullptr;
+            if (!reference(_in, info))
+                return false;
+            contents.infos.emplace_back(info);
+        }
+        std::uint32_t entryCount = 0;
+        if (!_in.count(entryCount, 8, "entry"))
+            return false;
+        for (std::uint32_t i = 0; i < entryCount; ++i)
+        {
+            std::string_view name;
+            bool isNull = false;
+            zeObject* object = nullptr;
+            if (!_in.string(name, isNull) || !reference(_in, object))
+                return false;
+            contents.entries.push_back({isNull ? zeStringRef() : zeStringRef(std::string(name).c_str()), object});
+        }
+        return true;
+    }
+
+    bool checkEnd()
+    {
+        return _in.atEnd() || _in.fail(std::to_string(_in.remaining()) + " bytes follow the directory");
+    }
+
+    std::int64_t indexOf(const zeObject* object) const
+    {
+        auto found = _indexOf.find(object);
+        return found != _indexOf.end() ? static_cast<std::int64_t>(found->second) : -1;
+    }
+
+    /// Every object must hang from the directory through counted references, without a cycle: a
+    /// cycle would never be released, and an object held only without a count would die at once.
+    bool checkGraph(const zeZEBContents& contents);
+    void finish();
+    void breakReferences();
+
+    zeZEBLinker* _linker;
+    Cursor _in;
+    std::vector<StoredType> _types;
+    std::vector<StoredClass> _classes;
+    std::vector<zeSmartPointer<zeObject>> _objects;
+    std::vector<std::uint32_t> _objectClass;
+    std::vector<zeSmartPointer<zeObject>> _externals;
+    std::unordered_map<const zeObject*, std::size_t> _indexOf;
+};
+
+
+bool Decoder::checkGraph(const zeZEBContents& contents)
+{
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+        _indexOf[_objects[i].get()] = i;
+    enum : std::uint8_t { kUnseen, kOpen, kDone };
+    std::vector<std::uint8_t> state(_objects.size(), kUnseen);
+    // Each stack entry is an object index; a negative entry closes the object ~entry.
+    std::vector<std::int64_t> stack;
+    auto push = [&](const zeObject* object) {
+        std::int64_t index = object != nullptr ? indexOf(object) : -1;
+        if (index >= 0 && state[static_cast<std::size_t>(index)] != kDone)
+            stack.push_back(index);
+    };
+    for (const zeSmartPointer<zeObject>& info : contents.infos)
+        push(info.get());
+    for (const zeZEBEntry& entry : contents.entries)
+        push(entry.object.get());
+    while (!stack.empty())
+    {
+        std::int64_t entry = stack.back();
+        stack.pop_back();
+        if (entry < 0)
+        {
+            state[static_cast<std::size_t>(~entry)] = kDone;
+            continue;
+        }
+        std::uint8_t& mark = state[static_cast<std::size_t>(entry)];
+        if (mark == kDone)
+            continue;
+        mark = kOpen;
+        stack.push_back(~entry);
+        bool cycle = false;
+        zeForEachCountedReference(_objects[static_cast<std::size_t>(entry)].get(), true, [&](const zeObject* child) {
+            std::int64_t index = child != nullptr ? indexOf(child) : -1;
+            if (index >= 0 && state[static_cast<std::size_t>(index)] == kOpen)
+                cycle = true;
+            push(child);
+        });
+        if (cycle)
+            return _in.fail("object " + std::to_string(entry) + " is part of a cycle of counted references");
+    }
+    for (std::size_t i = 0; i < state.size(); ++i)
+        if (state[i] != kDone)
+            return _in.fail("object " + std::to_string(i) + " is not reachable from the directory");
+    return true;
+}
+
+void Decoder::finish()
+{
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+    {
+        const StoredClass& storedClass = _classes[_objectClass[i]];
+        if (storedClass.created != storedClass.stored)
+            _objects[i]->makeConcrete(storedClass.stored);
+    }
+    for (const zeSmartPointer<zeObject>& object : _objects)
+        object->postFileRead();
+}
+
+void Decoder::breakReferences()
+{
+    for (const zeSmartPointer<zeObject>& object : _objects)
+    {
+        const zeMetaObject* meta = object->getMeta();
+        for (std::int32_t i = 0; i < meta->getFieldCount(); ++i)
+        {
+            const zeMetaField* field = meta->getIndexedMetaField(i);
+            field->clearValue(field->locate(object.get()));
+        }
+    }
+}
+
+} // namespace
+
+zeResult zeZEBReader::readFromMemory(const std::uint8_t* data, std::size_t size, const char* sourceName,
+                                     zeZEBContents& contents)
+{
+    contents = zeZEBContents();
+    Decoder decoder(_linker, data, size);
+    if (decoder.decode(contents))
+    {
+        _error.clear();
+        return kSuccess;
+    }
+    _error = std::string(sourceName) + ": byte " + std::to_string(decoder.cursor().errorOffset()) + ": " +
+             decoder.cursor().error();
+    zeReportWarning("%s", _error.c_str());
+    return kFailure;
+}
+
+zeResult zeZEBReader::readFile(const char* path, zeZEBContents& contents)
+{
+    contents = zeZEBContents();
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        _error = std::string(path) + ": cannot open the file";
+        zeReportWarning("%s", _error.c_str());
+        return kFailure;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+    {
+        _error = std::string(path) + ": cannot read the file";
+        zeReportWarning("%s", _error.c_str());
+        return kFailure;
+    }
+    return readFromMemory(bytes.data(), bytes.size(), path, contents);
+}
+
+} // namespace Qel::Core
