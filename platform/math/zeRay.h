@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/math/zeVec3f.h"
+
+#include <limits>
+
+namespace Qel::Math {
+
+class zeMatrix44f;
+
+/// A ray: an origin, a unit direction and a length; the points origin + t × direction with t in
+/// [0, length]. Distances along the ray are therefore in the units of its space.
+class zeRay
+{
+public:
+    /// The faces of a triangle a ray test accepts. The front face is the one from which the
+    /// triangle's corners appear counter-clockwise.
+    enum ISET_SIDES
+    {
+        ISET_FRONT = 0,
+        ISET_BACK = 1,
+        ISET_BOTH = 2
+    };
+
+    /// The length of a ray without an end.
+    static constexpr float kUnbounded = std::numeric_limits<float>::max();
+
+    constexpr zeRay() = default;
+    /// The ray from `origin` along `direction`, which is normalised here.
+    zeRay(const zeVec3f& origin, const zeVec3f& direction, float length = kUnbounded)
+    {
+        set(origin, direction, length);
+    }
+
+    void set(const zeVec3f& origin, const zeVec3f& direction, float length)
+    {
+        _origin = origin;
+        setDirection(direction);
+        _length = length;
+    }
+
+    const zeVec3f& getOrigin() const { return _origin; }
+    void setOrigin(const zeVec3f& origin) { _origin = origin; }
+    const zeVec3f& getDirection() const { return _direction; }
+    /// Stores the direction normalised; a zero direction stays zero, and the ray then meets
+    /// nothing.
+    void setDirection(const zeVec3f& direction)
+    {
+        _direction = direction;
+        _direction.normalize();
+    }
+    float getLength() const { return _length; }
+    void setLength(float length) { _length = length; }
+
+    /// The point `distance` units along the ray.
+    zeVec3f getPoint(float distance) const { return _origin + distance * _direction; }
+
+    /// Carries the ray into the space that `m` maps to: the origin as a point, the direction as
+    /// a vector and renormalised, the length scaled so that the ray still ends at the image of
+    /// its end point. An unbounded ray stays unbounded.
+    zeRay& transform(const zeMatrix44f& m);
+
+    constexpr bool operator==(const zeRay&) const = default;
+
+private:
+    zeVec3f _origin;
+    zeVec3f _direction{0.0f, 0.0f, -1.0f};
+    float _length = kUnbounded;
+};
+
+} // namespace Qel::Math
