@@ -1,0 +1,26 @@
+// Writes the seed files of the scene-file fuzzer into the folder given as the only argument.
+
+#include "fuzz/zeFuzzSchema.h"
+
+#include "platform/core/zeZEBWriter.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    Qel::Fuzz::zeFuzzRegisterSchema();
+    int index = 0;
+    for (const Qel::Core::zeZEBContents& seed : Qel::Fuzz::zeFuzzSeedGraphs())
+    {
+        std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++) + ".zeb";
+        if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "fuzz/zeFuzzSchema.h"
+
+#include "platform/core/zeReportWarning.h"
+#include "platform/core/zeZEBReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+int quiet(const char*, const char*)
+{
+    return Qel::Core::kZEWarningContinue;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static bool ready = [] {
+        Qel::Fuzz::zeFuzzRegisterSchema();
+        Qel::Core::zeSetWarningHandler(quiet);
+        return true;
+    }();
+    (void)ready;
+    Qel::Core::zeZEBContents contents;
+    Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents);
+    return 0;
+}

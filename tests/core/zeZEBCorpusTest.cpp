@@ -1,0 +1,40 @@
+#include "fuzz/zeFuzzSchema.h"
+
+#include "platform/core/zeReportWarning.h"
+#include "platform/core/zeZEBReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace Qel::Core;
+
+namespace zeZEBCorpusTest {
+
+int quiet(const char*, const char*)
+{
+    return kZEWarningContinue;
+}
+
+// Replays the fuzzer's corpus: seeds read back, anything else at least fails cleanly.
+TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
+{
+    Qel::Fuzz::zeFuzzRegisterSchema();
+    zeWarningHandler previous = zeSetWarningHandler(quiet);
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(ZE_ZEB_CORPUS_DIR))
+    {
+        zeZEBContents contents;
+        Qel::zeResult result = zeZEBReader().readFile(file.path().c_str(), contents);
+        if (file.path().filename().string().rfind("seed", 0) == 0)
+        {
+            EXPECT_EQ(result, Qel::kSuccess) << file.path();
+        }
+        ++files;
+    }
+    zeSetWarningHandler(previous);
+    EXPECT_GT(files, 0);
+}
+
+} // namespace zeZEBCorpusTest
