@@ -230,6 +230,7 @@ void zeMetaObject::unregister()
     _state = State::Unregistered;
     _classIndex = -1;
     nodeHandle = -1;
+    attributeIndex = -1;
 }
 
 void zeMetaObject::unregisterAll()

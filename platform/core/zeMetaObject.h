@@ -74,6 +74,9 @@ public:
 
     /// The node-handle slot: negative until a traversal library assigns the class a handle.
     std::int32_t nodeHandle = -1;
+    /// The attribute-class slot: negative until the attribute library gives the class its dense
+    /// attribute index.
+    std::int32_t attributeIndex = -1;
 
     // Used by registration.
     static zeMetaObject* createLazy();
