@@ -128,6 +128,8 @@ zeResult zeObject::copyWith(const zeObject* source, zeCopyContext& context)
 {
     if (source == nullptr)
         return kFailure;
+    if (source == this)
+        return kSuccess;
     const zeMetaObject* common = isOfType(source->getMeta()) ? source->getMeta()
                                : source->isOfType(getMeta()) ? getMeta()
                                                              : nullptr;

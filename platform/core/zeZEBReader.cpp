@@ -1,6 +1,8 @@
 #include "platform/core/zeZEBReader.h"
 
 #include "platform/core/zeMetaObject.h"
+#include "platform/core/zeNonRefCountedObjectList.h"
+#include "platform/core/zeObjectList.h"
 #include "platform/core/zeReferenceWalk.h"
 #include "platform/core/zeReportWarning.h"
 #include "platform/core/zeZEBFormat.h"
@@ -148,7 +150,7 @@ public:
     bool decode(zeZEBContents& contents)
     {
         bool read = readHeader() && readClasses() && readObjects() && readExternals() && readData() &&
-                    readDirectory(contents) && checkEnd() && checkGraph(contents);
+                    readDirectory(contents) && checkEnd() && checkGraph(contents) && checkListElements();
         if (!read)
         {
             contents = zeZEBContents();
@@ -486,6 +488,8 @@ private:
     /// Every object must hang from the directory through counted references, without a cycle: a
     /// cycle would never be released, and an object held only without a count would die at once.
     bool checkGraph(const zeZEBContents& contents);
+    /// Typed lists hold only objects of their element class.
+    bool checkListElements();
     void finish();
     void breakReferences();
 
@@ -544,6 +548,30 @@ bool Decoder::checkGraph(const zeZEBContents& contents)
     for (std::size_t i = 0; i < state.size(); ++i)
         if (state[i] != kDone)
             return _in.fail("object " + std::to_string(i) + " is not reachable from the directory");
+    return true;
+}
+
+template <class List>
+bool listAccepts(const List* list)
+{
+    for (std::int32_t k = 0; k < list->getCount(); ++k)
+        if (!list->accepts(list->get(k)))
+            return false;
+    return true;
+}
+
+bool Decoder::checkListElements()
+{
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+    {
+        zeObject* object = _objects[i].get();
+        const zeObjectList* counted = zeObjectList::dynamicCast(object);
+        const zeNonRefCountedObjectList* uncounted = zeNonRefCountedObjectList::dynamicCast(object);
+        bool accepted = counted != nullptr ? listAccepts(counted) : uncounted == nullptr || listAccepts(uncounted);
+        if (!accepted)
+            return _in.fail("list " + std::to_string(i) + " (" + object->getMeta()->getName() +
+                            ") holds an object of another class than its elements'");
+    }
     return true;
 }
 

@@ -232,6 +232,10 @@ TEST(zeObject, CopyBetweenUnrelatedClassesFails)
     EXPECT_EQ(thing->copy(derived, kZECopyShallow), kSuccess) << "a subclass copies into its base";
     EXPECT_EQ(thing->_count, 3);
     EXPECT_FALSE(thing->isAlikeShallow(derived)) << "objects of different classes are never alike";
+
+    zeTestThing::k_samples->allocateFieldMemory(thing, 2);
+    EXPECT_EQ(thing->copy(thing, kZECopyDeep), kSuccess);
+    EXPECT_EQ(thing->_samples.count(), 2) << "copying onto itself changes nothing";
 }
 
 TEST(zeObject, ResetFieldsRestoresDefaults)

@@ -1,5 +1,6 @@
 #include "platform/core/zeMetaObject.h"
 #include "platform/core/zeNamedObject.h"
+#include "platform/core/zeTObjectList.h"
 #include "platform/core/zeReportWarning.h"
 #include "platform/core/zeZEBReader.h"
 #include "platform/core/zeZEBWriter.h"
@@ -142,6 +143,13 @@ void zeTestOldShape::arkRegisterUser()
 {
     _Meta->setConcreteClass(&zeTestNewShape::getClassMetaSafe);
 }
+
+// A typed list whose name is as long as "zeObjectList", to retype a stored list in the bytes.
+class zeTestLeafLs : public zeTObjectList<zeTestLeaf, zeObjectList>
+{
+    ZE_OBJECT(zeTestLeafLs, zeObjectList)
+};
+ZE_DEFINE_OBJECT(zeTestLeafLs)
 
 std::vector<std::string>& warnings()
 {
@@ -441,6 +449,21 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
         ASSERT_EQ(warnings().size(), 1u) << test.what;
         EXPECT_NE(warnings()[0].find(test.message), std::string::npos) << test.what << ": " << warnings()[0];
     }
+}
+
+TEST_F(ZEBTest, TypedListRefusesObjectsOfAnotherClass)
+{
+    zeTestLeafLs::arkRegister();
+    zeSmartPointer<zeObjectList> list = zeObjectList::_instantiateRef();
+    list->append(zeSmartPointer<zeTestHolder>(zeTestHolder::_instantiateRef()).get());
+    zeZEBContents written;
+    written.entries.push_back({zeStringRef(), list.get()});
+    std::vector<std::uint8_t> bytes = encode(written);
+    rename(bytes, "zeObjectList", "zeTestLeafLs");
+    zeZEBContents read;
+    EXPECT_EQ(decode(bytes, read), kFailure);
+    ASSERT_FALSE(warnings().empty());
+    EXPECT_NE(warnings().back().find("another class"), std::string::npos) << warnings().back();
 }
 
 TEST_F(ZEBTest, WritingReplacesTheFileOnlyWhenComplete)
