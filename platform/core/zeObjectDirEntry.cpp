@@ -1,0 +1,10 @@
+#include "platform/core/zeObjectDirEntry.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Core {
+
+ZE_DEFINE_OBJECT(zeObjectDirEntry)
+ZE_DEFINE_FIELDS(zeObjectDirEntry)
+
+} // namespace Qel::Core
