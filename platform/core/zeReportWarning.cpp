@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <unordered_set>
 
 namespace Qel::Core {
@@ -17,7 +18,8 @@ int printWarning(const char* text, const char*)
 struct WarningState
 {
     zeWarningHandler handler = printWarning;
-    std::unordered_set<const char*> silenced;
+    // Formats are compared by their text: the same literal may have several addresses.
+    std::unordered_set<std::string_view> silenced;
 };
 
 WarningState& state()

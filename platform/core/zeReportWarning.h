@@ -15,7 +15,7 @@ using zeWarningHandler = int (*)(const char* text, const char* format);
 
 /// Reports a printf-style warning through the installed handler (by default: one line on the
 /// standard error stream, answer 0). Once a handler answers 2 for a format, warnings with that
-/// format are no longer reported and return 2 at once.
+/// format are no longer reported and return 2 at once. Formats must outlive the run (literals).
 int zeReportWarning(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
