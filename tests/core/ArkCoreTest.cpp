@@ -3,6 +3,8 @@
 #include "platform/core/zeReportWarning.h"
 #include "tests/core/zeTemporaryFolder.h"
 
+#include "tests/support/zeWarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,26 +43,11 @@ private:
     std::optional<std::string> _old;
 };
 
-std::vector<std::string> warnings;
-
-int recordWarning(const char* text, const char*)
-{
-    warnings.emplace_back(text);
-    return kZEWarningContinue;
-}
-
 class ArkCoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        warnings.clear();
-        _previousHandler = zeSetWarningHandler(recordWarning);
-    }
-    void TearDown() override { zeSetWarningHandler(_previousHandler); }
-
-private:
-    zeWarningHandler _previousHandler = nullptr;
+    Qel::Test::zeWarningCollector collector;
+    std::vector<std::string>& warnings = collector.warnings;
 };
 
 TEST_F(ArkCoreTest, LoadsTheSettingsFileNamedByTheEnvironment)

@@ -8,6 +8,8 @@
 #include "platform/core/zeReportWarning.h"
 #include "platform/core/zeResource.h"
 
+#include "tests/support/zeWarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -143,14 +145,9 @@ TEST(zeResource, RelativeNamesUseTheSearchList)
     std::filesystem::remove_all(folder);
 }
 
-int quiet(const char*, const char*)
-{
-    return kZEWarningContinue;
-}
-
 TEST(zeResource, UnreadableFileGivesAnUnsuccessfulDirectory)
 {
-    zeWarningHandler previous = zeSetWarningHandler(quiet);
+    Qel::Test::zeWarningCollector quiet;
     std::string path = temporaryPath("resource_bad.zeb");
     std::ofstream(path) << "not a scene";
     zeResource resource;
@@ -159,7 +156,6 @@ TEST(zeResource, UnreadableFileGivesAnUnsuccessfulDirectory)
     EXPECT_FALSE(bad->isLoadSuccessful());
     EXPECT_EQ(resource.getDirectory(path.c_str()), nullptr) << "failures are not kept";
     EXPECT_FALSE(resource.load("no such file.zeb")->isLoadSuccessful());
-    zeSetWarningHandler(previous);
     std::filesystem::remove(path);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/core/zeReportWarning.h"
 #include "tests/core/zeTemporaryFolder.h"
 
+#include "tests/support/zeWarningCollector.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qel;
@@ -10,26 +12,11 @@ using namespace Qel::Core;
 
 namespace zeRegistryTest {
 
-std::vector<std::string> warnings;
-
-int recordWarning(const char* text, const char*)
-{
-    warnings.emplace_back(text);
-    return kZEWarningContinue;
-}
-
 class RegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        warnings.clear();
-        _previousHandler = zeSetWarningHandler(recordWarning);
-    }
-    void TearDown() override { zeSetWarningHandler(_previousHandler); }
-
-private:
-    zeWarningHandler _previousHandler = nullptr;
+    Qel::Test::zeWarningCollector collector;
+    std::vector<std::string>& warnings = collector.warnings;
 };
 
 zeSmartPointer<zeRegistry> makeRegistry(std::string_view text)

@@ -3,6 +3,8 @@
 #include "platform/core/zeReportWarning.h"
 #include "platform/core/zeZEBReader.h"
 
+#include "tests/support/zeWarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,16 +14,11 @@ using namespace Qel::Core;
 
 namespace zeZEBCorpusTest {
 
-int quiet(const char*, const char*)
-{
-    return kZEWarningContinue;
-}
-
 // Replays the fuzzer's corpus: seeds read back, anything else at least fails cleanly.
 TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
 {
     Qel::Fuzz::zeFuzzRegisterSchema();
-    zeWarningHandler previous = zeSetWarningHandler(quiet);
+    Qel::Test::zeWarningCollector quiet;
     int files = 0;
     for (const auto& file : std::filesystem::directory_iterator(ZE_ZEB_CORPUS_DIR))
     {
@@ -33,7 +30,6 @@ TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
         }
         ++files;
     }
-    zeSetWarningHandler(previous);
     EXPECT_GT(files, 0);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/zeZEBReader.h"
 #include "platform/core/zeZEBWriter.h"
 
+#include "tests/support/zeWarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,29 +153,14 @@ class zeTestLeafLs : public zeTObjectList<zeTestLeaf, zeObjectList>
 };
 ZE_DEFINE_OBJECT(zeTestLeafLs)
 
-std::vector<std::string>& warnings()
-{
-    static std::vector<std::string> list;
-    return list;
-}
-
-int collectWarning(const char* text, const char*)
-{
-    warnings().push_back(text);
-    return kZEWarningContinue;
-}
-
 class ZEBTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        warnings().clear();
-        previous = zeSetWarningHandler(collectWarning);
         zeTestLayoutV2::arkRegister();
         zeTestOldShape::arkRegister();
     }
-    void TearDown() override { zeSetWarningHandler(previous); }
 
     static std::vector<std::uint8_t> encode(const zeZEBContents& contents)
     {
@@ -192,7 +179,9 @@ protected:
         std::copy(to.begin(), to.end(), at);
     }
 
-    zeWarningHandler previous = nullptr;
+    std::vector<std::string>& warnings() { return collector.warnings; }
+
+    Qel::Test::zeWarningCollector collector;
 };
 
 zeSmartPointer<zeTestLeaf> makeLeaf(const char* name)
