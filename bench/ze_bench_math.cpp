@@ -1,5 +1,8 @@
 // Cost of the hot matrix operations: one 4x4 product, one affine inverse, and transforms of a
-// block of 1,000 points (reported per point as well as per call).
+// block of 1,000 points (reported per point as well as per call); and of the hot box operations:
+// one box transform, and a box grown by a block of 1,000 points.
+#include "platform/core/zeMetaObject.h"
+#include "platform/math/zeAABox.h"
 #include "platform/math/zeMatrix44f.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +11,8 @@
 
 namespace {
 
+using Qel::zeSmartPointer;
+using Qel::Math::zeAABox;
 using Qel::Math::zeMatrix44f;
 using Qel::Math::zeVec3f;
 
@@ -121,6 +126,37 @@ void BM_TransformVectors(benchmark::State& state)
     perPoint(state);
 }
 BENCHMARK(BM_TransformVectors);
+
+void BM_BoxTransform(benchmark::State& state)
+{
+    const zeMatrix44f m = nodeMatrix();
+    zeSmartPointer<zeAABox> box = zeAABox::_instantiateRef();
+    for (auto _ : state)
+    {
+        box->set({-1, -2, -3}, {4, 5, 6});
+        benchmark::DoNotOptimize(m);
+        box->transform(m);
+        benchmark::DoNotOptimize(box->_min);
+        benchmark::DoNotOptimize(box->_max);
+    }
+}
+BENCHMARK(BM_BoxTransform);
+
+void BM_BoxExtendByPoints(benchmark::State& state)
+{
+    const std::vector<zeVec3f> source = points();
+    zeSmartPointer<zeAABox> box = zeAABox::_instantiateRef();
+    for (auto _ : state)
+    {
+        box->empty();
+        for (const zeVec3f& p : source)
+            box->extendBy(p);
+        benchmark::DoNotOptimize(box->_min);
+        benchmark::DoNotOptimize(box->_max);
+    }
+    perPoint(state);
+}
+BENCHMARK(BM_BoxExtendByPoints);
 
 } // namespace
 

@@ -1,8 +1,12 @@
 #include "platform/math/zeMatrix44f.h"
 
+#include "platform/core/zeMetaObject.h"
+
 #include <cmath>
 
 namespace Qel::Math {
+
+ZE_DEFINE_OBJECT(zeMatrix44fList)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/zeTDataList.h"
 #include "platform/math/zeVec3f.h"
 #include "platform/math/zeVec4f.h"
 
@@ -147,6 +148,12 @@ private:
 };
 
 inline constexpr zeMatrix44f zeMatrix44f::kIdentity{};
+
+/// A packed array of matrices (one per pass, per bone ...).
+class zeMatrix44fList : public Core::zeTDataList<zeMatrix44f>
+{
+    ZE_OBJECT(zeMatrix44fList, Core::zeDataList)
+};
 
 inline void zeMatrix44f::transformPoints(const zeVec3f* source, zeVec3f* destination,
                                          int count) const

@@ -1,10 +1,13 @@
 #include "platform/math/zeQuaternionf.h"
 
+#include "platform/core/zeMetaObject.h"
 #include "platform/math/zeMatrix44f.h"
 
 #include <cmath>
 
 namespace Qel::Math {
+
+ZE_DEFINE_OBJECT(zeQuaternionfList)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/zeTDataList.h"
 #include "platform/math/zeVec3f.h"
 #include "platform/math/zeVec4f.h"
 
@@ -78,6 +79,12 @@ public:
 
     constexpr zeQuaternionf operator-() const { return {-x, -y, -z, -w}; }
     constexpr bool operator==(const zeQuaternionf&) const = default;
+};
+
+/// Rotation keys: a packed array of zeQuaternionf.
+class zeQuaternionfList : public Core::zeTDataList<zeQuaternionf>
+{
+    ZE_OBJECT(zeQuaternionfList, Core::zeDataList)
 };
 
 } // namespace Qel::Math

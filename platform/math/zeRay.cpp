@@ -1,8 +1,13 @@
 #include "platform/math/zeRay.h"
 
+#include "platform/core/zeMetaObject.h"
 #include "platform/math/zeMatrix44f.h"
 
 namespace Qel::Math {
+
+ZE_DEFINE_OBJECT(zeRay)
+ZE_DEFINE_FIELDS(zeRay)
+ZE_DEFINE_OBJECT(zeRayList, zeRay)
 
 zeRay& zeRay::transform(const zeMatrix44f& m)
 {

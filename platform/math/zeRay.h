@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/zeTObjectList.h"
 #include "platform/math/zeVec3f.h"
+#include "platform/math/zeVec3fMetaField.h"
 
 #include <limits>
 
@@ -10,8 +12,14 @@ class zeMatrix44f;
 
 /// A ray: an origin, a unit direction and a length; the points origin + t × direction with t in
 /// [0, length]. Distances along the ray are therefore in the units of its space.
-class zeRay
+///
+/// Rays are reflective so that probes can hold and store them; a ray kept in a list or a field is
+/// created through its meta object like every object. For a computation a ray may also be a plain
+/// local value, copied and compared by its three fields.
+class zeRay : public Core::zeObject
 {
+    ZE_OBJECT(zeRay, Core::zeObject)
+
 public:
     /// The faces of a triangle a ray test accepts. The front face is the one from which the
     /// triangle's corners appear counter-clockwise.
@@ -24,13 +32,18 @@ public:
 
     /// The length of a ray without an end.
     static constexpr float kUnbounded = std::numeric_limits<float>::max();
+    /// The direction of a new ray.
+    static constexpr zeVec3f kDefaultDirection{0.0f, 0.0f, -1.0f};
 
-    constexpr zeRay() = default;
+    /// The unbounded ray from the origin along −z.
+    zeRay() : _direction(kDefaultDirection), _length(kUnbounded) {}
     /// The ray from `origin` along `direction`, which is normalised here.
     zeRay(const zeVec3f& origin, const zeVec3f& direction, float length = kUnbounded)
     {
         set(origin, direction, length);
     }
+    zeRay(const zeRay& other) : _origin(other._origin), _direction(other._direction), _length(other._length) {}
+    zeRay& operator=(const zeRay&) = default;
 
     void set(const zeVec3f& origin, const zeVec3f& direction, float length)
     {
@@ -60,12 +73,25 @@ public:
     /// its end point. An unbounded ray stays unbounded.
     zeRay& transform(const zeMatrix44f& m);
 
-    constexpr bool operator==(const zeRay&) const = default;
+    /// A stored direction need not be of unit length; it is normalised once read.
+    void postFileRead() override { setDirection(_direction); }
 
-private:
-    zeVec3f _origin;
-    zeVec3f _direction{0.0f, 0.0f, -1.0f};
-    float _length = kUnbounded;
+    bool operator==(const zeRay& other) const
+    {
+        return _origin == other._origin && _direction == other._direction && _length == other._length;
+    }
+
+#define zeRay_FIELDS(FIELD)                                                                             \
+    FIELD(zeVec3f, origin)                                                                              \
+    FIELD(zeVec3f, direction, .def(kDefaultDirection))                                                  \
+    FIELD(float, length, .def(kUnbounded))
+    ZE_FIELDS(zeRay)
+};
+
+/// A counted list of rays (the rays of an intersection probe).
+class zeRayList : public Core::zeTObjectList<zeRay, Core::zeObjectList>
+{
+    ZE_OBJECT(zeRayList, Core::zeObjectList)
 };
 
 } // namespace Qel::Math

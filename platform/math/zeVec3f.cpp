@@ -1,8 +1,13 @@
 #include "platform/math/zeVec3f.h"
 
+#include "platform/core/zeMetaObject.h"
+
 #include <cmath>
 
 namespace Qel::Math {
+
+ZE_DEFINE_OBJECT(zeVec3fList)
+ZE_DEFINE_OBJECT(zeVec3fListList, zeVec3fList)
 
 float zeVec3f::angle(const zeVec3f& v) const
 {

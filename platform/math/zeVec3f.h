@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/zeTDataList.h"
+#include "platform/core/zeTObjectList.h"
+
 #include <cmath>
 
 namespace Qel::Math {
@@ -81,6 +84,18 @@ public:
     zeVec3f& operator-=(const zeVec3f& v) { return *this = *this - v; }
     zeVec3f& operator*=(float s) { return *this = *this * s; }
     constexpr bool operator==(const zeVec3f&) const = default;
+};
+
+/// Positions, normals, keys: a packed array of zeVec3f.
+class zeVec3fList : public Core::zeTDataList<zeVec3f>
+{
+    ZE_OBJECT(zeVec3fList, Core::zeDataList)
+};
+
+/// A counted list of vector lists (one displacement list per morph target, for example).
+class zeVec3fListList : public Core::zeTObjectList<zeVec3fList, Core::zeObjectList>
+{
+    ZE_OBJECT(zeVec3fListList, Core::zeObjectList)
 };
 
 } // namespace Qel::Math

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <type_traits>
 
 namespace Qel::Math {
 namespace {
@@ -16,7 +15,6 @@ using test::near;
 
 TEST(zeRay, StoresAUnitDirection)
 {
-    EXPECT_TRUE(std::is_trivially_copyable_v<zeRay>);
     const zeRay ray({1, 2, 3}, {0, 0, 5}, 10);
     EXPECT_EQ(ray.getDirection(), zeVec3f(0, 0, 1));
     EXPECT_EQ(ray.getLength(), 10.0f);

@@ -1,0 +1,10 @@
+#include "platform/utils/zeIntObject.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Utils {
+
+ZE_DEFINE_OBJECT(zeIntObject)
+ZE_DEFINE_FIELDS(zeIntObject)
+
+} // namespace Qel::Utils

@@ -1,0 +1,11 @@
+#include "platform/utils/zeMatrixObject.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Utils {
+
+ZE_DEFINE_OBJECT(zeMatrixObject)
+ZE_DEFINE_FIELDS(zeMatrixObject)
+ZE_DEFINE_OBJECT(zeNonRefCountedMatrixObjectList, zeMatrixObject)
+
+} // namespace Qel::Utils

@@ -1,0 +1,9 @@
+#include "platform/utils/zeTDataStack.h"
+
+#include "platform/core/zeMetaObject.h"
+
+namespace Qel::Utils {
+
+ZE_DEFINE_OBJECT(zeLongStack)
+
+} // namespace Qel::Utils
