@@ -5,11 +5,14 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Qel::Core {
 
 /// The copies made so far by one copy operation (source to copy), so that an object reached
-/// twice is copied once and cycles stay cycles.
+/// twice is copied once and cycles stay cycles, and the copies whose fields are still to be
+/// filled: objects are filled one after the other, never inside each other, so deep graphs take
+/// no stack.
 class zeCopyMap
 {
 public:
@@ -20,20 +23,47 @@ public:
     }
     void add(const zeObject* source, zeObject* copy) { _copies[source] = copy; }
 
+    /// `copy` is to receive the fields of `source`.
+    void schedule(const zeObject* source, zeObject* copy) { _work.emplace_back(source, copy); }
+    bool hasWork() const { return !_work.empty(); }
+    std::pair<const zeObject*, zeObject*> takeWork()
+    {
+        std::pair<const zeObject*, zeObject*> next = _work.back();
+        _work.pop_back();
+        return next;
+    }
+
 private:
     std::unordered_map<const zeObject*, zeObject*> _copies;
+    std::vector<std::pair<const zeObject*, zeObject*>> _work;
 };
 
-/// The object pairs under comparison by one comparison, so that cycles end.
+/// The object pairs met by one comparison, so that cycles end, and the pairs still to compare:
+/// pairs are compared one after the other, never inside each other.
 class zeComparePairs
 {
 public:
-    /// False when the pair is already being compared.
+    /// False when the pair was met before.
     bool enter(const zeObject* a, const zeObject* b) { return _pairs.insert({a, b}).second; }
     bool contains(const zeObject* a, const zeObject* b) const { return _pairs.count({a, b}) != 0; }
 
+    /// Meets the pair and, the first time, schedules its comparison.
+    void schedule(const zeObject* a, const zeObject* b)
+    {
+        if (enter(a, b))
+            _work.emplace_back(a, b);
+    }
+    bool hasWork() const { return !_work.empty(); }
+    std::pair<const zeObject*, const zeObject*> takeWork()
+    {
+        std::pair<const zeObject*, const zeObject*> next = _work.back();
+        _work.pop_back();
+        return next;
+    }
+
 private:
     std::set<std::pair<const zeObject*, const zeObject*>> _pairs;
+    std::vector<std::pair<const zeObject*, const zeObject*>> _work;
 };
 
 /// What a copy carries across the fields of every object it reaches.

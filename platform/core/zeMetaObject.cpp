@@ -210,7 +210,9 @@ void zeMetaObject::registerClassRegistrationCallback(zeClassRegistrationCallback
 {
     ClassRegistry& classes = registry();
     classes.callbacks.push_back(callback);
-    for (std::size_t i = 0; i < classes.classes.size(); ++i)
+    // Classes that the callback itself registers during the replay get it when they complete.
+    std::size_t registeredBefore = classes.classes.size();
+    for (std::size_t i = 0; i < registeredBefore; ++i)
         callback(classes.classes[i]);
 }
 

@@ -121,7 +121,13 @@ zeResult zeObject::copy(const zeObject* source, CopyMethod method)
     zeCopyMap copies;
     copies.add(source, this);
     zeCopyContext context{method, &copies};
-    return copyWith(source, context);
+    zeResult result = copyWith(source, context);
+    while (result == kSuccess && copies.hasWork())
+    {
+        auto [from, to] = copies.takeWork();
+        to->copyWith(from, context);
+    }
+    return result;
 }
 
 zeResult zeObject::copyWith(const zeObject* source, zeCopyContext& context)
@@ -150,16 +156,26 @@ zeResult zeObject::copyWith(const zeObject* source, zeCopyContext& context)
 
 bool zeObject::isAlikeShallow(const zeObject* other) const
 {
-    zeComparePairs pairs;
-    zeCompareContext context{false, &pairs};
-    return isAlikeWith(other, context);
+    return isAlike(other, false);
 }
 
 bool zeObject::isAlikeDeep(const zeObject* other) const
 {
+    return isAlike(other, true);
+}
+
+bool zeObject::isAlike(const zeObject* other, bool deep) const
+{
     zeComparePairs pairs;
-    zeCompareContext context{true, &pairs};
-    return isAlikeWith(other, context);
+    zeCompareContext context{deep, &pairs};
+    pairs.schedule(this, other);
+    bool alike = true;
+    while (alike && pairs.hasWork())
+    {
+        auto [a, b] = pairs.takeWork();
+        alike = a->isAlikeWith(b, context);
+    }
+    return alike;
 }
 
 bool zeObject::isAlikeWith(const zeObject* other, zeCompareContext& context) const
@@ -168,8 +184,6 @@ bool zeObject::isAlikeWith(const zeObject* other, zeCompareContext& context) con
         return true;
     if (other == nullptr || other->getMeta() != getMeta())
         return false;
-    if (!context.pairs->enter(this, other))
-        return true;
     const zeMetaObject* meta = getMeta();
     for (std::int32_t i = 0; i < meta->getFieldCount(); ++i)
     {

@@ -96,7 +96,8 @@ public:
     /// Sets every reflected field back to its default, then calls userResetFields(fromFile).
     void resetFields(bool fromFile);
 
-    // Used by the object system's field machinery.
+    // Used by the object system's field machinery: one object's own fields (and user hook); the
+    // objects they reach are scheduled in the context.
     zeResult copyWith(const zeObject* source, zeCopyContext& context);
     bool isAlikeWith(const zeObject* other, zeCompareContext& context) const;
 
@@ -109,6 +110,7 @@ protected:
 
 private:
     void destroy();
+    bool isAlike(const zeObject* other, bool deep) const;
 
     std::int32_t _refCount = 1;
 };

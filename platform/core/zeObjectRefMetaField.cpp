@@ -66,7 +66,7 @@ zeObject* copyOf(const zeObject* source, zeCopyContext& context)
     if (copy == nullptr)
         return nullptr;
     context.copies->add(source, copy);
-    copy->copyWith(source, context);
+    context.copies->schedule(source, copy);
     return copy;
 }
 
@@ -91,7 +91,7 @@ void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* s
     case kZEFieldCopyContents:
         if (zeObject* own = getSlot(destination); own != nullptr && from != nullptr && own->getMeta() == from->getMeta())
         {
-            own->copyWith(from, context);
+            context.copies->schedule(from, own);
             return;
         }
         [[fallthrough]];
@@ -123,9 +123,12 @@ bool zeObjectRefMetaField::isAlikeValue(const void* a, const void* b, zeCompareC
         // that are compared with each other.
         return first == second || (context.deep && !isReferenceCounted() && context.pairs->contains(first, second));
     default:
-        if (first == nullptr || second == nullptr)
+        if (first == nullptr || second == nullptr || first == second)
             return first == second;
-        return first->isAlikeWith(second, context);
+        if (first->getMeta() != second->getMeta())
+            return false;
+        context.pairs->schedule(first, second);
+        return true;
     }
 }
 

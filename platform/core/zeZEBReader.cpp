@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Qel::Core {
@@ -417,6 +418,9 @@ private:
         // A constructed object stays when the file holds none: code relies on it being there.
         if (object == nullptr && field->isConstruct())
             return true;
+        // An object made with its owner belongs to that owner alone.
+        if (object != nullptr && field->isConstruct() && !_owned.insert(object).second)
+            return in.fail("an object that belongs to one owner is held by a second one");
         field->setSlot(slot, object);
         return true;
     }
@@ -501,6 +505,7 @@ private:
     std::vector<std::uint32_t> _objectClass;
     std::vector<zeSmartPointer<zeObject>> _externals;
     std::unordered_map<const zeObject*, std::size_t> _indexOf;
+    std::unordered_set<const zeObject*> _owned;
 };
 
 

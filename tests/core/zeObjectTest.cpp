@@ -146,7 +146,12 @@ TEST(zeObject, ReleasingALongChainDoesNotRecurse)
         tail->_next = makeThing();
         tail = tail->_next.get();
     }
+    zeSmartPointer<zeObject> copy = head->createCopyRef(kZECopyDeep);
+    EXPECT_TRUE(copy->isAlikeDeep(head)) << "deep copies and comparisons take no stack per link";
+    tail->_count = 1;
+    EXPECT_FALSE(copy->isAlikeDeep(head));
     head = nullptr;
+    copy = nullptr;
     EXPECT_EQ(meta->getInstanceCount(false), before);
 }
 

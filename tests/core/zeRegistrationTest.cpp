@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -258,6 +259,26 @@ class zeTestLate : public zeObject
     ZE_OBJECT(zeTestLate, zeObject)
 };
 ZE_DEFINE_OBJECT(zeTestLate)
+
+class zeTestRegisteredByCallback : public zeObject
+{
+    ZE_OBJECT(zeTestRegisteredByCallback, zeObject)
+};
+ZE_DEFINE_OBJECT(zeTestRegisteredByCallback)
+
+void registerDuringReplay(zeMetaObject* meta)
+{
+    zeTestRegisteredByCallback::arkRegister();
+    rememberClass(meta);
+}
+
+TEST(zeRegistration, ClassRegisteredDuringReplayIsCalledBackOnce)
+{
+    seenClasses().clear();
+    zeMetaObject::registerClassRegistrationCallback(registerDuringReplay);
+    zeMetaObject::unregisterClassRegistrationCallback(registerDuringReplay);
+    EXPECT_EQ(std::count(seenClasses().begin(), seenClasses().end(), zeTestRegisteredByCallback::getClassMeta()), 1);
+}
 
 TEST(zeRegistration, CallbacksAreReplayedThenCalledForNewClasses)
 {

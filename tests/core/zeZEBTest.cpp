@@ -63,7 +63,8 @@ public:
     FIELD(zeSmartPointer<zeTestHolder>, child)                                                          \
     FIELD(zeTestHolder*, parent)                                                                        \
     FIELD(zeTestLeaf*, elsewhere)                                                                       \
-    FIELD(zeMemoryRef<zeSmartPointer<zeObject>>, items)
+    FIELD(zeMemoryRef<zeSmartPointer<zeObject>>, items)                                                 \
+    FIELD(zeSmartPointer<zeTestLeaf>, owned, .construct())
     ZE_FIELDS(zeTestHolder)
 };
 ZE_DEFINE_OBJECT(zeTestHolder, zeTestLeaf)
@@ -453,6 +454,19 @@ TEST_F(ZEBTest, TypedListRefusesObjectsOfAnotherClass)
     EXPECT_EQ(decode(bytes, read), kFailure);
     ASSERT_FALSE(warnings().empty());
     EXPECT_NE(warnings().back().find("another class"), std::string::npos) << warnings().back();
+}
+
+TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsNotShared)
+{
+    zeSmartPointer<zeTestHolder> first = zeTestHolder::_instantiateRef();
+    first->_child = zeTestHolder::_instantiateRef();
+    first->_child->_owned = first->_owned;
+    zeZEBContents written;
+    written.entries.push_back({zeStringRef(), first.get()});
+    zeZEBContents read;
+    EXPECT_EQ(decode(encode(written), read), kFailure);
+    ASSERT_FALSE(warnings().empty());
+    EXPECT_NE(warnings().back().find("held by a second one"), std::string::npos) << warnings().back();
 }
 
 TEST_F(ZEBTest, WritingReplacesTheFileOnlyWhenComplete)
