@@ -10,9 +10,9 @@
 namespace Qel::Core {
 
 /// The copies made so far by one copy operation (source to copy), so that an object reached
-/// twice is copied once and cycles stay cycles, and the copies whose fields are still to be
-/// filled: objects are filled one after the other, never inside each other, so deep graphs take
-/// no stack.
+/// twice is copied once and cycles stay cycles, and the new copies whose fields are still to be
+/// filled: they are filled one after the other, never inside each other, so deep graphs take no
+/// stack. (An object owned through a field marked construct is filled at once, inside its owner.)
 class zeCopyMap
 {
 public:

@@ -84,14 +84,19 @@ zeObject* zeObjectRefMetaField::sharedTarget(zeObject* from, const zeCopyContext
 void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* source, zeCopyContext& context) const
 {
     zeObject* from = getSlot(source);
-    switch (effectiveCopyCode(context.method))
+    zeFieldCopyCode code = effectiveCopyCode(context.method);
+    // An object made with its owner is copied into the copy's own object.
+    if (code == kZEFieldCopyDeep && _construct)
+        code = kZEFieldCopyContents;
+    switch (code)
     {
     case kZEFieldCopySkip:
         return;
     case kZEFieldCopyContents:
         if (zeObject* own = getSlot(destination); own != nullptr && from != nullptr && own->getMeta() == from->getMeta())
         {
-            context.copies->schedule(from, own);
+            // Owned objects are filled at once, so the owner's copy hook sees them complete.
+            own->copyWith(from, context);
             return;
         }
         [[fallthrough]];

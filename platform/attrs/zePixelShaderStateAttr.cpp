@@ -1,0 +1,7 @@
+#include "platform/attrs/zePixelShaderStateAttr.h"
+
+namespace Qel::Attrs {
+
+ZE_DEFINE_OBJECT(zePixelShaderStateAttr)
+
+} // namespace Qel::Attrs

@@ -1,0 +1,7 @@
+#include "platform/attrs/zeVertexBlendStateAttr.h"
+
+namespace Qel::Attrs {
+
+ZE_DEFINE_OBJECT(zeVertexBlendStateAttr)
+
+} // namespace Qel::Attrs
