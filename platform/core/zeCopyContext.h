@@ -23,19 +23,16 @@ public:
     }
     void add(const zeObject* source, zeObject* copy) { _copies[source] = copy; }
 
-    /// `copy` is to receive the fields of `source`.
+    /// `copy` is to receive the fields of `source`; copies are filled in the order they were
+    /// made, so that copy hooks meet them in the order of the source graph.
     void schedule(const zeObject* source, zeObject* copy) { _work.emplace_back(source, copy); }
-    bool hasWork() const { return !_work.empty(); }
-    std::pair<const zeObject*, zeObject*> takeWork()
-    {
-        std::pair<const zeObject*, zeObject*> next = _work.back();
-        _work.pop_back();
-        return next;
-    }
+    bool hasWork() const { return _next < _work.size(); }
+    std::pair<const zeObject*, zeObject*> takeWork() { return _work[_next++]; }
 
 private:
     std::unordered_map<const zeObject*, zeObject*> _copies;
     std::vector<std::pair<const zeObject*, zeObject*>> _work;
+    std::size_t _next = 0;
 };
 
 /// The object pairs met by one comparison, so that cycles end, and the pairs still to compare:

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Qel::Sg {
+
+/// The number of whole periods in `time` (its low 32 bits), with what is left of `time` after
+/// them in `remainder`. `period` must not be 0, except in the call getCycleTime(0, 0, &r),
+/// which yields 0 with r = 0.
+///
+/// The last (time, period) pair and its results are kept in a process-wide cache, so a repeated
+/// call divides nothing. Meant for one thread.
+std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64_t* remainder);
+
+} // namespace Qel::Sg

@@ -1,0 +1,19 @@
+#include "sg/nodes/zeModelViewTransformRecorder.h"
+
+#include "platform/core/zeMetaObject.h"
+#include "sg/traversal/zeCommonTraversal.h"
+
+namespace Qel::Sg {
+
+ZE_DEFINE_OBJECT(zeModelViewTransformRecorder, Attrs::zeModelViewMatrixAttr)
+ZE_DEFINE_FIELDS(zeModelViewTransformRecorder)
+
+void zeModelViewTransformRecorder::traverse(zeCommonTraversal* traversal)
+{
+    if (_attr != nullptr)
+        _attr->setMatrix(traversal->getTopMatrix());
+    else
+        zeStoreTransform::traverse(traversal);
+}
+
+} // namespace Qel::Sg

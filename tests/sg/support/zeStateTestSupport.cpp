@@ -1,0 +1,80 @@
+#include "tests/sg/support/zeStateTestSupport.h"
+
+#include "platform/core/zeMetaObject.h"
+#include "platform/core/zeZEBReader.h"
+#include "platform/core/zeZEBWriter.h"
+#include "sg/frame/zeSgLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Qel::Test {
+
+ZE_DEFINE_OBJECT(zeTestResetAttr)
+
+zeSmartPointer<Attrs::zeGeometryAttr> makeGeometryAttr(Gfx::ZE_GFX_DRAW type, std::uint32_t primitives,
+                                                       std::int32_t vertices, std::int32_t blendWeights)
+{
+    zeSmartPointer<Attrs::zeGeometryAttr> geometry = Attrs::zeGeometryAttr::_instantiateRef();
+    const Gfx::zeVertexFormat positions(Gfx::zeVertexFormat::kPositions);
+    const Gfx::zeVertexFormat format = positions.withBlendWeightCount(blendWeights);
+    geometry->configureVertexArray(format, vertices, 0);
+    geometry->configurePrimitives(type, primitives, 0);
+    if (!Attrs::zePrimitiveAttr::isStripType(type))
+        return geometry;
+    const std::uint32_t length = static_cast<std::uint32_t>(vertices) / primitives;
+    for (std::uint32_t strip = 0; strip < primitives; ++strip)
+        geometry->setPrimitiveLength(static_cast<std::int32_t>(strip), length);
+    return geometry;
+}
+
+zeSmartPointer<Attrs::zeGeometryAttr> makeTriangles(std::uint32_t triangles)
+{
+    return makeGeometryAttr(Gfx::ZE_GFX_DRAW_TRIANGLES, triangles, static_cast<std::int32_t>(3 * triangles));
+}
+
+zeSmartPointer<Attrs::zeGeometryAttr2> makeStreamTriangle(bool skinned)
+{
+    zeSmartPointer<Attrs::zeGeometryAttr2> geometry = Attrs::zeGeometryAttr2::_instantiateRef();
+    geometry->configureVertexArray(3, 0);
+    geometry->getVertexArray()->createVertexData(Gfx::ZE_GFX_COMPONENT_POSITION, 0);
+    if (skinned)
+        geometry->getVertexArray()->createVertexData(Gfx::ZE_GFX_COMPONENT_BLEND_WEIGHT, 0);
+    geometry->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, 1, 0);
+    return geometry;
+}
+
+zeSmartPointer<Sg::zeGeometry> makeGeometry(std::initializer_list<Attrs::zeAttr*> attributes)
+{
+    zeSmartPointer<Sg::zeGeometry> geometry = Sg::zeGeometry::_instantiateRef();
+    for (Attrs::zeAttr* attribute : attributes)
+        geometry->addGeometryAttr(attribute);
+    return geometry;
+}
+
+Math::zeMatrix44f translation(float x, float y, float z)
+{
+    Math::zeMatrix44f m;
+    m.setTranslation({x, y, z});
+    return m;
+}
+
+zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object)
+{
+    Core::zeZEBContents written;
+    written.entries.push_back({Core::zeStringRef("object"), object});
+    std::vector<std::uint8_t> bytes;
+    Core::zeZEBWriter().writeToMemory(written, bytes);
+    Sg::zeArkRegisterForZEBFiles();
+    Core::zeZEBContents read;
+    Core::zeZEBReader reader;
+    if (reader.readFromMemory(bytes.data(), bytes.size(), "object.zeb", read) != kSuccess || read.entries.size() != 1)
+    {
+        ADD_FAILURE() << reader.getError();
+        return nullptr;
+    }
+    return read.entries[0].object;
+}
+
+} // namespace Qel::Test

@@ -1,0 +1,45 @@
+#pragma once
+
+// Attributes and nodes shared by the tests of the state and transform nodes and of the rendering
+// traversal.
+
+#include "platform/attrs/zeGeometryAttr.h"
+#include "platform/attrs/zeGeometryAttr2.h"
+#include "platform/math/zeMatrix44f.h"
+#include "sg/nodes/zeGeometry.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace Qel::Test {
+
+/// An attribute that appends its id to a log when it is reset.
+class zeTestResetAttr : public Attrs::zeAttr
+{
+    ZE_OBJECT(zeTestResetAttr, Attrs::zeAttr)
+
+public:
+    void reset() override { log->push_back(id); }
+
+    std::vector<std::int32_t>* log = nullptr;
+    std::int32_t id = 0;
+};
+
+/// A geometry attribute of `primitives` primitives of `type` over `vertices` vertices with
+/// positions (and `blendWeights` blend weights each); strips get lengths that use every vertex.
+zeSmartPointer<Attrs::zeGeometryAttr> makeGeometryAttr(Gfx::ZE_GFX_DRAW type, std::uint32_t primitives,
+                                                       std::int32_t vertices, std::int32_t blendWeights = 0);
+/// A triangle list of `triangles` triangles.
+zeSmartPointer<Attrs::zeGeometryAttr> makeTriangles(std::uint32_t triangles);
+/// A stream geometry attribute of one triangle, with a stream of blend weights 0 when `skinned`.
+zeSmartPointer<Attrs::zeGeometryAttr2> makeStreamTriangle(bool skinned);
+/// A geometry node holding `attributes`, in order.
+zeSmartPointer<Sg::zeGeometry> makeGeometry(std::initializer_list<Attrs::zeAttr*> attributes);
+/// The translation by (x, y, z).
+Math::zeMatrix44f translation(float x, float y, float z);
+/// `object` written to a scene file in memory and read back (null, with a test failure, when the
+/// file cannot be read).
+zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object);
+
+} // namespace Qel::Test
