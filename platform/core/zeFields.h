@@ -145,7 +145,7 @@ struct zeFieldTraits<zeMemoryRef<E>>
 };
 
 /// One row of a class's field table: the member and the properties the table gives it.
-struct zeFieldSpec
+struct zeFieldRow
 {
     const char* name = nullptr;
     zeMetaGetter fieldClass = nullptr;
@@ -163,64 +163,64 @@ struct zeFieldSpec
     alignas(16) unsigned char defaultValue[zeValueMetaField::kMaxValueSize] = {};
 };
 
-/// Builds a zeFieldSpec for a member of type T: `zeField<...>("_count").def(4).notPersistent()`.
+/// Builds a zeFieldRow for a member of type T: `zeField<...>("_count").def(4).notPersistent()`.
 template <class T>
 class zeFieldBuilder
 {
 public:
-    explicit zeFieldBuilder(const zeFieldSpec& spec) : _spec(spec) {}
+    explicit zeFieldBuilder(const zeFieldRow& row) : _row(row) {}
 
     /// The value a new instance starts with.
     zeFieldBuilder& def(const T& value)
         requires(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>)
     {
-        static_assert(sizeof(T) <= sizeof(_spec.defaultValue));
-        std::memcpy(_spec.defaultValue, &value, sizeof(T));
-        _spec.hasDefault = true;
+        static_assert(sizeof(T) <= sizeof(_row.defaultValue));
+        std::memcpy(_row.defaultValue, &value, sizeof(T));
+        _row.hasDefault = true;
         return *this;
     }
     /// The default text of a string field.
     zeFieldBuilder& def(const char* text)
         requires std::is_same_v<T, zeStringRef>
     {
-        _spec.defaultText = text;
-        _spec.hasDefault = true;
+        _row.defaultText = text;
+        _row.hasDefault = true;
         return *this;
     }
     /// Run-time state: not written to or read from files.
     zeFieldBuilder& notPersistent()
     {
-        _spec.persistent = false;
+        _row.persistent = false;
         return *this;
     }
     /// The referenced object is created together with its owner.
     zeFieldBuilder& construct()
     {
-        _spec.construct = true;
+        _row.construct = true;
         return *this;
     }
     zeFieldBuilder& copyCodes(std::uint8_t shallow, std::uint8_t deep)
     {
-        _spec.shallowCopyCode = shallow;
-        _spec.deepCopyCode = deep;
+        _row.shallowCopyCode = shallow;
+        _row.deepCopyCode = deep;
         return *this;
     }
     zeFieldBuilder& linkCode(std::uint8_t code)
     {
-        _spec.linkCode = code;
+        _row.linkCode = code;
         return *this;
     }
     /// Called when the field is changed through reflection.
     zeFieldBuilder& onChange(zeFieldChangeCallback callback)
     {
-        _spec.onChange = callback;
+        _row.onChange = callback;
         return *this;
     }
 
-    operator zeFieldSpec() const { return _spec; }
+    operator zeFieldRow() const { return _row; }
 
 private:
-    zeFieldSpec _spec;
+    zeFieldRow _row;
 };
 
 template <class M>
@@ -240,16 +240,16 @@ zeFieldBuilder<typename zeMemberPointer<decltype(Member)>::Type> zeField(const c
     using Class = typename zeMemberPointer<decltype(Member)>::Class;
     using Type = typename zeMemberPointer<decltype(Member)>::Type;
     using Field = zeMetaFieldOf<Type>;
-    zeFieldSpec spec;
-    spec.name = name;
-    spec.fieldClass = &Field::getClassMetaSafe;
-    spec.configureType = [](zeMetaField* field) { zeFieldTraits<Type>::configure(static_cast<Field*>(field)); };
-    spec.locate = [](zeObject* owner) -> void* { return &(static_cast<Class*>(owner)->*Member); };
-    spec.publish = [](zeMetaField* field) { *Static = static_cast<Field*>(field); };
-    return zeFieldBuilder<Type>(spec);
+    zeFieldRow row;
+    row.name = name;
+    row.fieldClass = &Field::getClassMetaSafe;
+    row.configureType = [](zeMetaField* field) { zeFieldTraits<Type>::configure(static_cast<Field*>(field)); };
+    row.locate = [](zeObject* owner) -> void* { return &(static_cast<Class*>(owner)->*Member); };
+    row.publish = [](zeMetaField* field) { *Static = static_cast<Field*>(field); };
+    return zeFieldBuilder<Type>(row);
 }
 
 /// Appends the fields of a table to a class being registered.
-void zeAppendFields(zeMetaObject* meta, const zeFieldSpec* table, std::int32_t count);
+void zeAppendFields(zeMetaObject* meta, const zeFieldRow* table, std::int32_t count);
 
 } // namespace Qel::Core

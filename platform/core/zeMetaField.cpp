@@ -6,10 +6,10 @@ namespace Qel::Core {
 
 ZE_DEFINE_OBJECT(zeMetaField)
 
-void zeMetaField::applySpec(const zeFieldSpec& spec)
+void zeMetaField::applyRow(const zeFieldRow& row)
 {
-    _persistent = spec.persistent;
-    _onChange = spec.onChange;
+    _persistent = row.persistent;
+    _onChange = row.onChange;
 }
 
 void zeMetaField::clearValue(void*) const {}

@@ -7,7 +7,7 @@
 
 namespace Qel::Core {
 
-struct zeFieldSpec;
+struct zeFieldRow;
 class zeMetaField;
 
 /// What a field holds; the file reader and writer treat each kind in its own way.
@@ -56,7 +56,7 @@ public:
     virtual void clearValue(void* slot) const;
 
     /// Takes the table properties that do not depend on the member's type.
-    virtual void applySpec(const zeFieldSpec& spec);
+    virtual void applyRow(const zeFieldRow& row);
     /// Calls the change callback, if any, after `owner`'s field was changed through reflection.
     void notifyChanged(zeObject* owner) const;
 

@@ -296,23 +296,23 @@ void zeInstantiateRefDeprecated(const char* className)
                     className);
 }
 
-void zeAppendFields(zeMetaObject* meta, const zeFieldSpec* table, std::int32_t count)
+void zeAppendFields(zeMetaObject* meta, const zeFieldRow* table, std::int32_t count)
 {
     zeInternalStringPool* names = zeInternalStringPool::getDefault();
     for (std::int32_t i = 0; i < count; ++i)
     {
-        const zeFieldSpec& spec = table[i];
-        if (meta->getMetaFieldIndex(spec.name) >= 0)
+        const zeFieldRow& row = table[i];
+        if (meta->getMetaFieldIndex(row.name) >= 0)
         {
             zeReportWarning("%s: field %s is already declared by a base class; the new one is ignored",
-                            meta->getName(), spec.name);
+                            meta->getName(), row.name);
             continue;
         }
-        auto* field = static_cast<zeMetaField*>(spec.fieldClass()->createInstance(zeGetMemoryPool(kZEMemoryPoolMetaData)));
-        field->bind(names->setString(spec.name), spec.locate, meta->getFieldCount());
-        spec.configureType(field);
-        field->applySpec(spec);
-        spec.publish(field);
+        auto* field = static_cast<zeMetaField*>(row.fieldClass()->createInstance(zeGetMemoryPool(kZEMemoryPoolMetaData)));
+        field->bind(names->setString(row.name), row.locate, meta->getFieldCount());
+        row.configureType(field);
+        field->applyRow(row);
+        row.publish(field);
         meta->appendField(field);
         field->decrementRefCount();
     }

@@ -137,12 +137,12 @@ bool zeObjectRefMetaField::isAlikeValue(const void* a, const void* b, zeCompareC
     }
 }
 
-void zeObjectRefMetaField::applySpec(const zeFieldSpec& spec)
+void zeObjectRefMetaField::applyRow(const zeFieldRow& row)
 {
-    zeMetaField::applySpec(spec);
-    _construct = spec.construct;
-    _linkCode = spec.linkCode;
-    setCopyCodes(spec.shallowCopyCode, spec.deepCopyCode);
+    zeMetaField::applyRow(row);
+    _construct = row.construct;
+    _linkCode = row.linkCode;
+    setCopyCodes(row.shallowCopyCode, row.deepCopyCode);
 }
 
 void zeObjectRefMetaField::userCopyShallow(const zeObject* source)

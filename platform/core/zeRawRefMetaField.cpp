@@ -26,9 +26,9 @@ bool zeRawRefMetaField::isAlikeValue(const void* a, const void* b, zeCompareCont
     return *static_cast<void* const*>(a) == *static_cast<void* const*>(b);
 }
 
-void zeRawRefMetaField::applySpec(const zeFieldSpec& spec)
+void zeRawRefMetaField::applyRow(const zeFieldRow& row)
 {
-    zeMetaField::applySpec(spec);
+    zeMetaField::applyRow(row);
     setPersistent(false);
 }
 

@@ -17,7 +17,7 @@ public:
     void initializeValue(zeObject* owner, void* slot) const override;
     void copyValue(zeObject* owner, void* destination, const void* source, zeCopyContext& context) const override;
     bool isAlikeValue(const void* a, const void* b, zeCompareContext& context) const override;
-    void applySpec(const zeFieldSpec& spec) override;
+    void applyRow(const zeFieldRow& row) override;
     void userCopyShallow(const zeObject* source) override;
 
 protected:

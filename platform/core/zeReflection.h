@@ -322,13 +322,13 @@ public:                                                                         
                                                                    : nullptr;                           \
     }
 
-#define ZE_FIELD_SPEC(TYPE, NAME, ...)                                                                  \
+#define ZE_FIELD_ROW(TYPE, NAME, ...)                                                                  \
     ::Qel::Core::zeField<&zeSelf::_##NAME, &zeSelf::k_##NAME>("_" #NAME) __VA_ARGS__,
 
 /// Defines the field initialiser from the table `Self##_FIELDS`.
 #define ZE_DEFINE_FIELDS(Self)                                                                          \
     void Self::arkRegisterInitialize()                                                                  \
     {                                                                                                   \
-        static const ::Qel::Core::zeFieldSpec table[] = {Self##_FIELDS(ZE_FIELD_SPEC)};                 \
+        static const ::Qel::Core::zeFieldRow table[] = {Self##_FIELDS(ZE_FIELD_ROW)};                 \
         ::Qel::Core::zeAppendFields(_Meta, table, static_cast<std::int32_t>(sizeof(table) / sizeof(table[0]))); \
     }

@@ -26,11 +26,11 @@ bool zeStringMetaField::isAlikeValue(const void* a, const void* b, zeCompareCont
     return *static_cast<const zeStringRef*>(a) == *static_cast<const zeStringRef*>(b);
 }
 
-void zeStringMetaField::applySpec(const zeFieldSpec& spec)
+void zeStringMetaField::applyRow(const zeFieldRow& row)
 {
-    zeMetaField::applySpec(spec);
-    if (spec.hasDefault)
-        setDefault(spec.defaultText);
+    zeMetaField::applyRow(row);
+    if (row.hasDefault)
+        setDefault(row.defaultText);
 }
 
 void zeStringMetaField::userCopyShallow(const zeObject* source)

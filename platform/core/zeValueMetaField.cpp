@@ -38,11 +38,11 @@ bool zeValueMetaField::isAlikeValue(const void* a, const void* b, zeCompareConte
     return std::memcmp(a, b, static_cast<std::size_t>(getValueSize())) == 0;
 }
 
-void zeValueMetaField::applySpec(const zeFieldSpec& spec)
+void zeValueMetaField::applyRow(const zeFieldRow& row)
 {
-    zeMetaField::applySpec(spec);
-    if (spec.hasDefault)
-        setDefaultBytes(spec.defaultValue);
+    zeMetaField::applyRow(row);
+    if (row.hasDefault)
+        setDefaultBytes(row.defaultValue);
 }
 
 } // namespace Qel::Core

@@ -68,7 +68,7 @@ public:
     void initializeValue(zeObject* owner, void* slot) const override;
     void copyValue(zeObject* owner, void* destination, const void* source, zeCopyContext& context) const override;
     bool isAlikeValue(const void* a, const void* b, zeCompareContext& context) const override;
-    void applySpec(const zeFieldSpec& spec) override;
+    void applyRow(const zeFieldRow& row) override;
 
 protected:
     void setLayout(zeScalarType type, std::int32_t count);

@@ -25,7 +25,10 @@ public:
     /// The number of light states; 0 without a list.
     std::int32_t getLightStateAttrCount() const { return _lightEnables != nullptr ? _lightEnables->getCount() : 0; }
     Attrs::zeLightStateAttr* getLightStateAttr(std::int32_t index) const { return _lightEnables->get(index); }
-    zeResult setLightStateAttr(std::int32_t index, Attrs::zeLightStateAttr* state) { return _lightEnables->set(index, state); }
+    zeResult setLightStateAttr(std::int32_t index, Attrs::zeLightStateAttr* state)
+    {
+        return _lightEnables->set(index, state);
+    }
     /// Appends `state`; its index, or -1 when out of memory.
     std::int32_t appendLightStateAttr(Attrs::zeLightStateAttr* state) { return _lightEnables->append(state); }
     /// Removes the first occurrence of `state`; fails when it is not in the list.

@@ -17,7 +17,7 @@ namespace Qel::Sg {
 /// otherwise the search starts from the last child. `_hysteresisList`, when set, widens each
 /// child's band by its entry (a distance, not squared) on both sides, so that the selection does
 /// not flicker at a boundary. Children beyond the ranges are never selected; ranges beyond the
-/// children select nothing.
+/// children select nothing. The range accessors need the range list, which every new node has.
 class zeLod : public zeGroup
 {
     ZE_OBJECT(zeLod, zeGroup)

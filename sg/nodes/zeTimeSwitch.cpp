@@ -52,6 +52,8 @@ std::int32_t zeTimeSwitch::findEntry(double time, std::int32_t count) const
 
 std::int32_t zeTimeSwitch::appendChild(zeNode* child, double endTime)
 {
+    if (_timeList == nullptr)
+        return -1;
     const double* times = _timeList->getArray();
     const std::int32_t count = _timeList->getCount();
     const auto index = static_cast<std::int32_t>(std::upper_bound(times, times + count, endTime) - times);

@@ -31,7 +31,7 @@ public:
     zeNode* getNode(double seconds);
     /// Inserts `child` among the children at the place of `endTime` in the ascending time list
     /// (after equal times). Returns the new child count, or -1 when the group refused the child
-    /// (the time list is then unchanged).
+    /// or there is no time list (the time list is then unchanged).
     std::int32_t appendChild(zeNode* child, double endTime);
     /// The child count; the child list must exist.
     std::int32_t getCount() const { return getChildList()->getCount(); }

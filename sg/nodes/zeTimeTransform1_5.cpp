@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Qel::Sg {
 
@@ -30,7 +31,8 @@ std::int64_t zeTimeTransform1_5::getTransformedTime(std::int64_t time) const
 {
     constexpr double kMaxSteps = 0x1p45 - 1.0;
     const auto steps = static_cast<std::uint32_t>(time >> kStepShift);
-    const std::int64_t scaled = truncateWithin(static_cast<double>(steps) * static_cast<double>(_scaleFloat), kMaxSteps);
+    const double exact = static_cast<double>(steps) * static_cast<double>(_scaleFloat);
+    const std::int64_t scaled = truncateWithin(exact, kMaxSteps);
     const auto product = static_cast<std::uint64_t>(scaled * (std::int64_t{1} << kStepShift));
     return static_cast<std::int64_t>(product + static_cast<std::uint64_t>(_biasLong));
 }
@@ -39,7 +41,9 @@ void zeTimeTransform1_5::makeConcrete(Core::zeMetaObject* storedClass)
 {
     if (storedClass != zeTimeTransform::getClassMeta())
         return;
-    _scaleFloat = static_cast<float>(_scale);
+    // A file's value may lie beyond the float range, where converting it would be undefined.
+    constexpr double kFloatLimit = std::numeric_limits<float>::max();
+    _scaleFloat = static_cast<float>(std::clamp(_scale, -kFloatLimit, kFloatLimit));
     _biasLong = truncateWithin(_bias * kNanosecondsPerSecond, 0x1p62);
 }
 

@@ -26,7 +26,8 @@ struct zeClipPoint
 /// The eight corners of the box [min, max] in the clip space of `m`: the minimum corner
 /// transformed, plus every combination of the three edges, which are the sizes times the first
 /// three rows of `m`.
-void formCorners(const Math::zeVec3f& min, const Math::zeVec3f& max, const Math::zeMatrix44f& m, zeClipPoint (&corners)[8])
+void formCorners(const Math::zeVec3f& min, const Math::zeVec3f& max, const Math::zeMatrix44f& m,
+                 zeClipPoint (&corners)[8])
 {
     const float* r = m.m;
     const Math::zeVec3f size = max - min;
@@ -37,12 +38,13 @@ void formCorners(const Math::zeVec3f& min, const Math::zeVec3f& max, const Math:
         const float ey = size.y * r[4 + j];
         const float ez = size.z * r[8 + j];
         for (int k = 0; k < 8; ++k)
-            corners[k].v[j] = origin + ((k & 1) != 0 ? ex : 0.0f) + ((k & 2) != 0 ? ey : 0.0f) + ((k & 4) != 0 ? ez : 0.0f);
+            corners[k].v[j] =
+                origin + ((k & 1) != 0 ? ex : 0.0f) + ((k & 2) != 0 ? ey : 0.0f) + ((k & 4) != 0 ? ez : 0.0f);
     }
 }
 
-/// One bit per clip plane the point lies strictly inside of, the x, y and z of the point scaled
-/// by `scale` (w unchanged: the frustum enlarged by 1 / scale).
+/// One bit per clip plane the point lies strictly inside of, with x, y and z of the point scaled
+/// by `scale` and w unchanged: the planes of the frustum enlarged by 1 / scale.
 std::uint32_t insideCode(const zeClipPoint& p, float scale)
 {
     const float x = p.v[0] * scale;
@@ -140,7 +142,8 @@ bool zeFrustCullTraversal::setOuterScissorWindowScale(float scale)
 
 // ---- composite matrix -------------------------------------------------------------------------
 
-void zeFrustCullTraversal::computeCompositeMatrix(const Math::zeMatrix44f* modelView, const Math::zeMatrix44f* projection)
+void zeFrustCullTraversal::computeCompositeMatrix(const Math::zeMatrix44f* modelView,
+                                                  const Math::zeMatrix44f* projection)
 {
     _compMat.multiply(*modelView, *projection);
     // Only the identities are kept, to recognise the two objects again.
@@ -165,7 +168,8 @@ const Math::zeMatrix44f& zeFrustCullTraversal::updateCompositeMatrix()
 
 // ---- box test ---------------------------------------------------------------------------------
 
-std::int32_t zeFrustCullTraversal::testBox(const Math::zeVec3f& min, const Math::zeVec3f& max, const Math::zeMatrix44f& m)
+std::int32_t zeFrustCullTraversal::testBox(const Math::zeVec3f& min, const Math::zeVec3f& max,
+                                           const Math::zeMatrix44f& m)
 {
     if (isEmptyBox(min, max))
         return kBoxOutside;

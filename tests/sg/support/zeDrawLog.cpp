@@ -27,7 +27,8 @@ zeSmartPointer<Sg::zeGeometry> zeDrawLog::geometry(const std::string& name)
     return node;
 }
 
-zeSmartPointer<Sg::zeGeometry> zeDrawLog::geometry(const std::string& name, const Math::zeVec3f& min, const Math::zeVec3f& max)
+zeSmartPointer<Sg::zeGeometry> zeDrawLog::geometry(const std::string& name, const Math::zeVec3f& min,
+                                                  const Math::zeVec3f& max)
 {
     zeSmartPointer<Sg::zeGeometry> node = geometry(name);
     node->setBound(makeBox(min, max));

@@ -75,9 +75,11 @@ protected:
         traversal->setVisualContext(context);
         traversal->setViewMatrix(&view);
         zeSmartPointer<zeTraversalFunctionList> table;
-        table.adopt(static_cast<zeTraversalFunctionList*>(zeCommonTraversal::_getTraversalFunctions()->createCopy(Core::kZECopyShallow)));
+        table.adopt(static_cast<zeTraversalFunctionList*>(
+            zeCommonTraversal::_getTraversalFunctions()->createCopy(Core::kZECopyShallow)));
         traversal->setTraversalFunctions(table);
-        traversal->setFunction(zeTestStopNode::getClassMetaSafe(), [](zeTraversal*, Core::zeObject*) { return ZE_TRAVERSAL_STOP; });
+        traversal->setFunction(zeTestStopNode::getClassMetaSafe(),
+                               [](zeTraversal*, Core::zeObject*) { return ZE_TRAVERSAL_STOP; });
     }
 
     Names draw(zeNode* root) { return log.draw(traversal, root, squareView(), context); }

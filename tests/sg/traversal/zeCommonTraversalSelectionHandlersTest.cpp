@@ -71,9 +71,11 @@ protected:
         traversal->setTimeAsLong(0);
         // A private table, so that the test's pruning node does not change the class table.
         zeSmartPointer<zeTraversalFunctionList> table;
-        table.adopt(static_cast<zeTraversalFunctionList*>(zeCommonTraversal::_getTraversalFunctions()->createCopy(Core::kZECopyShallow)));
+        table.adopt(static_cast<zeTraversalFunctionList*>(
+            zeCommonTraversal::_getTraversalFunctions()->createCopy(Core::kZECopyShallow)));
         traversal->setTraversalFunctions(table);
-        traversal->setFunction(zeTestPruneNode::getClassMetaSafe(), [](zeTraversal*, Core::zeObject*) { return ZE_TRAVERSAL_PRUNE; });
+        traversal->setFunction(zeTestPruneNode::getClassMetaSafe(),
+                               [](zeTraversal*, Core::zeObject*) { return ZE_TRAVERSAL_PRUNE; });
     }
 
     Names draw(zeNode* root) { return log.draw(traversal, root, squareView(), context); }

@@ -116,8 +116,8 @@ TEST_F(zeFrustCullTraversalTest, NewTraversalsCullWithTheirOwnTableAndAClippingS
 
 TEST_F(zeFrustCullTraversalTest, EveryNodeClassIsCulledIncludingClassesRegisteredLater)
 {
-    for (Core::zeMetaObject* nodeClass :
-         {zeNode::getClassMetaSafe(), zeGroup::getClassMetaSafe(), zeGeometry::getClassMetaSafe(), zeTestLateNode::getClassMetaSafe()})
+    for (Core::zeMetaObject* nodeClass : {zeNode::getClassMetaSafe(), zeGroup::getClassMetaSafe(),
+                                          zeGeometry::getClassMetaSafe(), zeTestLateNode::getClassMetaSafe()})
         EXPECT_EQ(traversal->getFunction(nodeClass), &zeFrustCullNode) << nodeClass->getName();
     EXPECT_EQ(traversal->getFunction(Core::zeBitMask::getClassMetaSafe()), nullptr) << "not a node class";
 }
