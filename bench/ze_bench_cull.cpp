@@ -14,6 +14,8 @@
 #include "sg/render/zeSorter.h"
 #include "sg/traversal/zeFrustCullTraversal.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,47 +24,6 @@
 
 using namespace Qel;
 using namespace Qel::Sg;
-
-namespace {
-
-std::int64_t allocations = 0;
-
-void* allocate(std::size_t size) noexcept
-{
-    ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Every heap allocation of the program goes through here and is counted. Kept out of line: the
-// compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 namespace zeBenchCull {
 
@@ -126,9 +87,9 @@ void drawGrid(benchmark::State& state, bool culling)
     std::int64_t frameAllocations = 0;
     for (auto _ : state)
     {
-        const std::int64_t before = allocations;
+        const std::int64_t before = Qel::Test::zeAllocationCount;
         renderer.drawFrame(scene, frame++);
-        frameAllocations += allocations - before;
+        frameAllocations += Qel::Test::zeAllocationCount - before;
     }
     const auto frames = static_cast<double>(state.iterations());
     const auto cells = static_cast<double>(scene.cells.size());

@@ -12,6 +12,8 @@
 #include "sg/render/zeSorter.h"
 #include "sg/traversal/zeCommonTraversal.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,47 +22,6 @@
 
 using namespace Qel;
 using namespace Qel::Sg;
-
-namespace {
-
-std::int64_t allocations = 0;
-
-void* allocate(std::size_t size) noexcept
-{
-    ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Every heap allocation of the program goes through here and is counted. Kept out of line: the
-// compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 namespace zeBenchFrame {
 
@@ -108,9 +69,9 @@ void drawGrid(benchmark::State& state)
     const std::int64_t appliedBefore = renderer.context->getAppliedCount();
     for (auto _ : state)
     {
-        const std::int64_t before = allocations;
+        const std::int64_t before = Qel::Test::zeAllocationCount;
         renderer.drawFrame(scene, frame++);
-        frameAllocations += allocations - before;
+        frameAllocations += Qel::Test::zeAllocationCount - before;
     }
     const auto frames = static_cast<double>(state.iterations());
     const auto cells = static_cast<double>(scene.cells.size());

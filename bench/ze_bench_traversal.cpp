@@ -11,6 +11,8 @@
 #include "sg/nodes/zeGroup.h"
 #include "sg/traversal/zeTraversal.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,32 +22,6 @@
 
 using namespace Qel;
 using namespace Qel::Sg;
-
-namespace {
-
-std::int64_t allocations = 0;
-
-} // namespace
-
-// Every heap allocation of the program goes through here and is counted. Kept out of line: the
-// compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace zeBenchTraversal {
 
@@ -127,9 +103,9 @@ void countNodes(benchmark::State& state, zeGroup* root, std::int64_t nodes)
     for (auto _ : state)
     {
         visited = 0;
-        const std::int64_t before = allocations;
+        const std::int64_t before = Qel::Test::zeAllocationCount;
         traversal->apply(root);
-        traversalAllocations += allocations - before;
+        traversalAllocations += Qel::Test::zeAllocationCount - before;
         if (visited != nodes)
             state.SkipWithError("the traversal missed nodes");
     }

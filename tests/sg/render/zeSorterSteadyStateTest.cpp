@@ -18,70 +18,14 @@
 #include "sg/render/zeAttrStackManager.h"
 #include "sg/render/zeSorter.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::int64_t allocations = 0;
-bool counting = false;
-
-void* countedMalloc(std::size_t size) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Kept out of line: the compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = countedMalloc(size))
-        return block;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedMalloc(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 using namespace Qel;
 using namespace Qel::Attrs;
@@ -211,12 +155,12 @@ TEST(zeSorterSteadyState, FramesOfAnUnchangedSceneAllocateNothing)
         sorter->setTransparencyDrawMode(c.transparencyDrawMode);
         for (int frame = 0; frame < 10; ++frame)
             scene.drawFrame(manager, sorter);
-        allocations = 0;
-        counting = true;
+        Qel::Test::zeAllocationCount = 0;
+        Qel::Test::zeCountAllocations = true;
         for (int frame = 10; frame <= 20; ++frame)
             scene.drawFrame(manager, sorter);
-        counting = false;
-        EXPECT_EQ(allocations, 0) << c.what;
+        Qel::Test::zeCountAllocations = false;
+        EXPECT_EQ(Qel::Test::zeAllocationCount, 0) << c.what;
     }
 }
 

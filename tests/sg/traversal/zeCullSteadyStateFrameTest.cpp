@@ -18,6 +18,8 @@
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,48 +28,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool counting = false;
-std::int64_t allocations = 0;
-
-void* allocate(std::size_t size) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Kept out of line: the compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 using namespace Qel;
 using namespace Qel::Sg;
@@ -162,16 +122,18 @@ TEST(zeCullSteadyStateFrame, FramesTenToTwentyAllocateNothing)
     for (std::int32_t frame = 0; frame <= 20; ++frame)
     {
         traversal->setTimeAsLong(frame * 100'000'000LL);
-        counting = frame >= 10;
+        if (frame == 10)
+            Qel::Test::zeAllocationCount = 0;
+        Qel::Test::zeCountAllocations = frame >= 10;
         traversal->pushProjectionMatrix(&projection);
         traversal->apply(scene.root);
         traversal->popProjectionMatrix();
         context->clearRecord();
         traversal->getOutput()->apply(context);
         traversal->reset();
-        counting = false;
+        Qel::Test::zeCountAllocations = false;
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Qel::Test::zeAllocationCount, 0);
     // Packaged by texture: the order is the sorter's.
     std::vector<std::string> drawn = scene.log.drawnIn(context);
     std::sort(drawn.begin(), drawn.end());

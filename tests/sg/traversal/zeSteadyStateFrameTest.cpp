@@ -18,53 +18,13 @@
 #include "sg/nodes/zeTransformRecorder.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 
+#include "tests/support/zeAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-bool counting = false;
-std::int64_t allocations = 0;
-
-void* allocate(std::size_t size) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Kept out of line: the compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 using namespace Qel;
 using namespace Qel::Sg;
@@ -173,15 +133,17 @@ TEST(zeSteadyStateFrame, FramesTenToTwentyAllocateNothing)
     std::int64_t drawn = 0;
     for (std::int32_t frame = 0; frame <= 20; ++frame)
     {
-        counting = frame >= 10;
+        if (frame == 10)
+            Qel::Test::zeAllocationCount = 0;
+        Qel::Test::zeCountAllocations = frame >= 10;
         traversal->apply(scene.root);
         context->clearRecord();
         traversal->getOutput()->apply(context);
         drawn = context->getRecordCount();
         traversal->reset();
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    Qel::Test::zeCountAllocations = false;
+    EXPECT_EQ(Qel::Test::zeAllocationCount, 0);
     EXPECT_GT(drawn, 9) << "every geometry reached the context";
 }
 
