@@ -1,0 +1,309 @@
+#include "apps/zesg/zeDemoScene.h"
+
+#include "platform/attrs/zeBlendFunctionAttr.h"
+#include "platform/attrs/zeBlendStateAttr.h"
+#include "platform/attrs/zeGeometryAttr.h"
+#include "platform/attrs/zeLightAttr.h"
+#include "platform/attrs/zeLightStateAttr.h"
+#include "platform/attrs/zeLightingStateAttr.h"
+#include "platform/attrs/zeMaterialAttr.h"
+#include "platform/attrs/zeTextureAttr.h"
+#include "platform/attrs/zeTextureBindAttr.h"
+#include "platform/attrs/zeTextureStateAttr.h"
+#include "platform/gfx/zeImage.h"
+#include "platform/math/zeAABox.h"
+#include "sg/nodes/zeAttrSet.h"
+#include "sg/nodes/zeBillboard.h"
+#include "sg/nodes/zeGeometry.h"
+#include "sg/nodes/zeLightSet.h"
+#include "sg/nodes/zeLightStateSet.h"
+#include "sg/nodes/zeLod.h"
+#include "sg/nodes/zeSwitch.h"
+#include "sg/nodes/zeTimeSwitch.h"
+#include "sg/nodes/zeTransform.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Qel::Apps {
+
+namespace {
+
+using Math::zeVec3f;
+using Math::zeVec4f;
+
+template <class T>
+zeSmartPointer<T> make()
+{
+    return T::_instantiateRef();
+}
+
+struct Face
+{
+    zeVec3f normal;
+    zeVec3f across;
+};
+
+constexpr std::array<Face, 6> kFaces = {{
+    {{1, 0, 0}, {0, 0, -1}},
+    {{-1, 0, 0}, {0, 0, 1}},
+    {{0, 1, 0}, {1, 0, 0}},
+    {{0, -1, 0}, {1, 0, 0}},
+    {{0, 0, 1}, {1, 0, 0}},
+    {{0, 0, -1}, {-1, 0, 0}},
+}};
+
+// A box of the given size centred on the origin: 4 vertices per face with normals and texture
+// coordinates, two counter-clockwise triangles per face.
+zeSmartPointer<Attrs::zeGeometryAttr> makeBox(const zeVec3f& size)
+{
+    zeSmartPointer<Attrs::zeGeometryAttr> box = make<Attrs::zeGeometryAttr>();
+    using Gfx::zeVertexFormat;
+    box->configureVertexArray(
+        zeVertexFormat(zeVertexFormat::kPositions | zeVertexFormat::kNormals).withTextureCoordSetCount(1), 24, 0);
+    box->configureIndexArray(36, 0, Gfx::ZE_GFX_INDEX_16);
+    box->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, 12, 0);
+    constexpr float kCornerU[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
+    constexpr float kCornerV[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    constexpr std::int32_t kFaceIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (std::int32_t face = 0; face < 6; ++face)
+    {
+        const zeVec3f n = kFaces[static_cast<std::size_t>(face)].normal;
+        const zeVec3f u = kFaces[static_cast<std::size_t>(face)].across;
+        const zeVec3f v = n.cross(u);
+        for (std::int32_t corner = 0; corner < 4; ++corner)
+        {
+            const std::int32_t vertex = 4 * face + corner;
+            zeVec3f p = 0.5f * n + kCornerU[corner] * u + kCornerV[corner] * v;
+            box->setPosition(vertex, {p.x * size.x, p.y * size.y, p.z * size.z});
+            box->setNormal(vertex, n);
+            box->setTextureCoord(vertex, 0, {kCornerU[corner] + 0.5f, kCornerV[corner] + 0.5f});
+        }
+        for (std::int32_t i = 0; i < 6; ++i)
+            box->getIndexArray()->setIndex(6 * face + i, static_cast<std::uint32_t>(4 * face + kFaceIndices[i]));
+    }
+    return box;
+}
+
+// An 8 x 8 checkerboard of two colours (0xAARRGGBB).
+zeSmartPointer<Attrs::zeTextureBindAttr> makeChecker(std::uint32_t first, std::uint32_t second)
+{
+    std::array<std::uint32_t, 64> pixels;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = ((i / 8 + i % 8) % 2 == 0) ? first : second;
+    zeSmartPointer<Gfx::zeImage> image = make<Gfx::zeImage>();
+    image->loadBuffer(pixels.data(), Gfx::ZE_GFX_TEXTURE_FORMAT_ARGB8888, 8, 8);
+    zeSmartPointer<Attrs::zeTextureAttr> texture = make<Attrs::zeTextureAttr>();
+    texture->setImage(image, 0);
+    zeSmartPointer<Attrs::zeTextureBindAttr> bind = make<Attrs::zeTextureBindAttr>();
+    bind->setTexture(texture);
+    return bind;
+}
+
+zeSmartPointer<Attrs::zeMaterialAttr> makeMaterial(const zeVec4f& diffuse)
+{
+    zeSmartPointer<Attrs::zeMaterialAttr> material = make<Attrs::zeMaterialAttr>();
+    material->setDiffuse(diffuse);
+    material->setAmbient({0.35f * diffuse.x, 0.35f * diffuse.y, 0.35f * diffuse.z, diffuse.w});
+    material->setSpecular({0.3f, 0.3f, 0.3f, 1});
+    material->setShininess(24);
+    return material;
+}
+
+/// A geometry node holding `shape`, below an attribute set with `attributes`.
+zeSmartPointer<Sg::zeAttrSet> makeShape(const zeSmartPointer<Attrs::zeGeometryAttr>& shape,
+                                        const std::vector<zeSmartPointer<Attrs::zeAttr>>& attributes, const char* name)
+{
+    zeSmartPointer<Sg::zeAttrSet> set = make<Sg::zeAttrSet>();
+    for (const zeSmartPointer<Attrs::zeAttr>& attribute : attributes)
+        set->appendAttr(attribute);
+    zeSmartPointer<Sg::zeGeometry> geometry = make<Sg::zeGeometry>();
+    geometry->setName(name);
+    geometry->addGeometryAttr(shape);
+    set->appendChild(geometry);
+    return set;
+}
+
+zeSmartPointer<Sg::zeTransform> placed(Sg::zeNode* child, const zeVec3f& position, float turn = 0)
+{
+    Math::zeMatrix44f rotation;
+    rotation.makeRotationRadians(turn, {0, 1, 0});
+    Math::zeMatrix44f move;
+    move.setTranslation(position);
+    Math::zeMatrix44f m;
+    m.multiply(rotation, move);
+    zeSmartPointer<Sg::zeTransform> transform = make<Sg::zeTransform>();
+    transform->setMatrix(&m);
+    transform->appendChild(child);
+    return transform;
+}
+
+std::vector<zeSmartPointer<Attrs::zeAttr>> transparentState(const zeVec4f& colour)
+{
+    zeSmartPointer<Attrs::zeBlendStateAttr> blending = make<Attrs::zeBlendStateAttr>();
+    blending->setEnable(true);
+    zeSmartPointer<Attrs::zeBlendFunctionAttr> function = make<Attrs::zeBlendFunctionAttr>();
+    function->setSourceFactor(Attrs::ZE_ATTR_BLEND_SOURCE_ALPHA);
+    function->setDestinationFactor(Attrs::ZE_ATTR_BLEND_ONE_MINUS_SOURCE_ALPHA);
+    return {makeMaterial(colour), blending, function};
+}
+
+zeSmartPointer<Attrs::zeLightAttr> makeLight(Attrs::zeLightAttr::LIGHT_TYPE type, const zeVec3f& where, const zeVec4f& colour)
+{
+    zeSmartPointer<Attrs::zeLightAttr> light = make<Attrs::zeLightAttr>();
+    light->setType(type);
+    light->setPosition(where);
+    zeVec3f direction = -1.0f * where;
+    direction.normalize();
+    light->setDirection(direction);
+    light->setDiffuse(colour);
+    light->setAmbient({0.25f, 0.25f, 0.28f, 1});
+    light->setSpecular({1, 1, 1, 1});
+    return light;
+}
+
+// Rows of textured boxes, each turned a little more than the last.
+void addBoxRows(Sg::zeGroup* content)
+{
+    const zeSmartPointer<Attrs::zeGeometryAttr> box = makeBox({1, 1, 1});
+    const zeSmartPointer<Attrs::zeTextureBindAttr> textures[3] = {
+        makeChecker(0xFFD04030, 0xFFF0E0D0), makeChecker(0xFF3060C0, 0xFFE0E8F8), makeChecker(0xFF40A050, 0xFFE8F0E0)};
+    for (std::int32_t row = 0; row < 3; ++row)
+        for (std::int32_t column = 0; column < 5; ++column)
+        {
+            zeSmartPointer<Sg::zeAttrSet> shape =
+                makeShape(box, {textures[row], makeMaterial({1, 1, 1, 1})}, "box");
+            content->appendChild(placed(shape, {2.2f * static_cast<float>(column - 2), 0.5f, -2.5f * static_cast<float>(row)},
+                                        0.3f * static_cast<float>(column + row)));
+        }
+}
+
+// Three coloured panes in front of the boxes; drawn back to front over them.
+void addPanes(Sg::zeGroup* content)
+{
+    const zeSmartPointer<Attrs::zeGeometryAttr> pane = makeBox({1.6f, 1.4f, 0.05f});
+    const zeVec4f colours[3] = {{1, 0.2f, 0.2f, 0.45f}, {0.2f, 1, 0.3f, 0.45f}, {0.3f, 0.4f, 1, 0.45f}};
+    for (std::int32_t i = 0; i < 3; ++i)
+        content->appendChild(placed(makeShape(pane, transparentState(colours[i]), "pane"),
+                                    {-2.4f + 2.4f * static_cast<float>(i), 0.9f, 2.0f + 0.4f * static_cast<float>(i)}));
+}
+
+// A switch showing its second child, a level of detail with a near and a far shape, a billboard
+// and a time switch cycling between two colours.
+void addSelectionNodes(Sg::zeGroup* content)
+{
+    const zeSmartPointer<Attrs::zeGeometryAttr> small = makeBox({0.6f, 0.6f, 0.6f});
+    const zeSmartPointer<Attrs::zeGeometryAttr> tall = makeBox({0.4f, 1.6f, 0.4f});
+    zeSmartPointer<Sg::zeSwitch> choice = make<Sg::zeSwitch>();
+    choice->appendChild(makeShape(small, {makeMaterial({1, 0, 1, 1})}, "hidden"));
+    choice->appendChild(makeShape(tall, {makeMaterial({1, 0.8f, 0.1f, 1})}, "shown"));
+    choice->activateChild(1);
+    content->appendChild(placed(choice, {-5.5f, 0.8f, 1.0f}));
+
+    zeSmartPointer<Sg::zeLod> detail = make<Sg::zeLod>();
+    detail->appendRange(0);
+    detail->appendRange(30);
+    detail->appendRange(1000);
+    detail->appendChild(makeShape(makeBox({0.9f, 0.9f, 0.9f}), {makeMaterial({0.2f, 0.9f, 0.9f, 1})}, "near"));
+    detail->appendChild(makeShape(small, {makeMaterial({0.5f, 0.5f, 0.5f, 1})}, "far"));
+    content->appendChild(placed(detail, {5.5f, 0.5f, 1.0f}));
+
+    zeSmartPointer<Sg::zeBillboard> card = make<Sg::zeBillboard>();
+    card->appendChild(makeShape(makeBox({1.2f, 0.8f, 0.02f}), {makeChecker(0xFFFFFFFF, 0xFF202020), makeMaterial({1, 1, 1, 1})}, "card"));
+    content->appendChild(placed(card, {0, 2.6f, -5.0f}));
+
+    zeSmartPointer<Sg::zeTimeSwitch> blink = make<Sg::zeTimeSwitch>();
+    blink->appendChild(makeShape(small, {makeMaterial({1, 0.3f, 0, 1})}, "first half"), 0.5);
+    blink->appendChild(makeShape(small, {makeMaterial({0, 0.3f, 1, 1})}, "second half"), 1.0);
+    blink->setPlayMode(Sg::zeTimeSwitch::REPEAT);
+    content->appendChild(placed(blink, {0, 0.3f, 3.6f}));
+}
+
+} // namespace
+
+zeDemoScene buildDemoScene()
+{
+    zeDemoScene scene;
+    zeSmartPointer<Attrs::zeLightAttr> sun = makeLight(Attrs::zeLightAttr::kDirectional, {4, 9, 6}, {0.9f, 0.88f, 0.8f, 1});
+    zeSmartPointer<Attrs::zeLightAttr> lamp = makeLight(Attrs::zeLightAttr::kPoint, {-4, 4, 5}, {0.8f, 0.78f, 0.72f, 1});
+    lamp->setAttenuation(1, 0.05f, 0);
+
+    zeSmartPointer<Sg::zeLightStateSet> lit = make<Sg::zeLightStateSet>();
+    for (const zeSmartPointer<Attrs::zeLightAttr>& light : {sun, lamp})
+    {
+        zeSmartPointer<Attrs::zeLightStateAttr> on = make<Attrs::zeLightStateAttr>();
+        on->setLight(light);
+        on->setState(true);
+        lit->appendLightStateAttr(on);
+    }
+    zeSmartPointer<Sg::zeLightSet> lights = make<Sg::zeLightSet>();
+    lights->appendLightAttr(sun);
+    lights->appendLightAttr(lamp);
+    lit->appendChild(lights);
+
+    zeSmartPointer<Attrs::zeLightingStateAttr> lighting = make<Attrs::zeLightingStateAttr>();
+    lighting->setEnable(true);
+    zeSmartPointer<Attrs::zeTextureStateAttr> texturing = make<Attrs::zeTextureStateAttr>();
+    texturing->setEnable(true);
+    zeSmartPointer<Sg::zeAttrSet> content = make<Sg::zeAttrSet>();
+    content->appendAttr(lighting);
+    content->appendAttr(texturing);
+    lit->appendChild(content);
+
+    content->appendChild(makeShape(makeBox({16, 0.2f, 14}), {makeChecker(0xFF707070, 0xFF9A9A9A), makeMaterial({1, 1, 1, 1})}, "ground"));
+    addBoxRows(content);
+    addPanes(content);
+    addSelectionNodes(content);
+
+    scene.root = make<Sg::zeGroup>();
+    scene.root->setName("demo");
+    scene.root->appendChild(lit);
+    computeBounds(scene.root);
+    // Light sets hold no geometry; their bound is the scene's, so they are never culled.
+    lights->setBound(scene.root->getBound());
+    scene.view.makeLookAt({0, 5.5f, 12}, {0, 0.5f, -1}, {0, 1, 0});
+    return scene;
+}
+
+namespace {
+
+zeSmartPointer<Math::zeAABox> boundOf(Sg::zeNode* node)
+{
+    zeSmartPointer<Math::zeAABox> box = make<Math::zeAABox>();
+    if (auto* geometry = Sg::zeGeometry::dynamicCast(node))
+        for (std::int32_t i = 0; i < geometry->getGeometryAttrCount(); ++i)
+            if (auto* shape = Attrs::zeGeometryAttr::dynamicCast(geometry->getGeometryAttr(i)))
+            {
+                Math::zeVec3f min;
+                Math::zeVec3f max;
+                if (shape->getBound(min, max))
+                {
+                    box->extendBy(min);
+                    box->extendBy(max);
+                }
+            }
+    if (auto* group = Sg::zeGroup::dynamicCast(node))
+    {
+        for (std::int32_t i = 0; i < group->getChildCount(); ++i)
+            if (Sg::zeNode* child = group->getChild(i))
+            {
+                zeSmartPointer<Math::zeAABox> childBox = boundOf(child);
+                if (!childBox->isEmpty())
+                    box->extendBy(*childBox);
+            }
+        if (auto* transform = Sg::zeTransform::dynamicCast(node))
+            box->transform(*transform->getMatrix());
+    }
+    node->setBound(box);
+    return box;
+}
+
+} // namespace
+
+void computeBounds(Sg::zeNode* root)
+{
+    boundOf(root);
+}
+
+} // namespace Qel::Apps

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/zeSmartPointer.h"
+#include "platform/math/zeMatrix44f.h"
+#include "sg/nodes/zeGroup.h"
+
+namespace Qel::Apps {
+
+/// The scene `zesg render` draws when no file is given, built from the library's own nodes: a lit
+/// ground, rows of textured boxes under transforms, transparent panes that must sort back to
+/// front, a switch, a level of detail, a billboard and a time switch, and a second light in a
+/// light set. Every node carries its bound, so culling works.
+struct zeDemoScene
+{
+    zeSmartPointer<Sg::zeGroup> root;
+    Math::zeMatrix44f view;
+    float fieldOfViewY = 50.0f;
+};
+
+zeDemoScene buildDemoScene();
+
+/// Gives every node below `root` a box bound: geometry from its vertices, groups from their
+/// children (moved by a transform's matrix); nodes with nothing to bound get their parent's.
+void computeBounds(Sg::zeNode* root);
+
+} // namespace Qel::Apps

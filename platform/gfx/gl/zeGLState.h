@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/attrs/zeClearAttr.h"
+#include "platform/gfx/gl/zeGLBufferCache.h"
+#include "platform/gfx/gl/zeGLGeometryRenderer.h"
+#include "platform/gfx/gl/zeGLLights.h"
+#include "platform/gfx/gl/zeGLPatchRenderer.h"
+#include "platform/gfx/gl/zeGLShading.h"
+#include "platform/gfx/gl/zeGLSkinning.h"
+#include "platform/gfx/gl/zeGLTextureCache.h"
+#include "platform/gfx/gl/zeGLTextureUnits.h"
+#include "platform/gfx/zeVisualContext.h"
+#include "platform/math/zeMatrix44f.h"
+#include "platform/math/zeVec4f.h"
+
+#include <cstdint>
+
+namespace Qel::Gfx {
+
+/// What the attribute handlers of zeGLVisualContext work on: the OpenGL state that outlives
+/// one attribute (the current model-view matrix, the surface, a clear waiting for the next
+/// drawing) and the parts that keep device copies and units (buffers, textures, texture units,
+/// lights, shading, vertex blending, geometry and patch drawing).
+///
+/// A clear takes effect when the next drawing starts (and before a later clear), not at once:
+/// a frame's display list ends with the clear that prepares the next frame, and the picture of
+/// the frame stays readable after it.
+class zeGLState
+{
+public:
+    /// Situations reported once per context.
+    enum Warning : unsigned
+    {
+        kWarnLightsExhausted = 1u << 0,
+        kWarnSpecularArgument = 1u << 1,
+        kWarnAlphaDotProduct = 1u << 2,
+        kWarnNoSkinningProgram = 1u << 3,
+        kWarnTooManyInfluences = 1u << 4,
+        kWarnSkinnedTexGen = 1u << 5,
+        kWarnOutsideArrays = 1u << 6,
+        kWarnTriangularPatches = 1u << 7,
+        kWarnPatchDegree = 1u << 8
+    };
+
+    explicit zeGLState(zeVisualContext& context);
+    zeGLState(const zeGLState&) = delete;
+    zeGLState& operator=(const zeGLState&) = delete;
+
+    /// Reads the device's unit counts and puts OpenGL in the state of the attributes' defaults
+    /// for a surface of `width` × `height`, cleared as the default clear attribute clears.
+    void open(std::int32_t width, std::int32_t height);
+    /// Deletes every OpenGL object the state made.
+    void close();
+    void setSurfaceSize(std::int32_t width, std::int32_t height);
+
+    /// Remembers `clear` for the next drawing, first carrying out one still waiting.
+    void requestClear(const Attrs::zeClearAttr& clear);
+    /// Carries out a waiting clear; every drawing calls it first.
+    void prepareDrawing();
+    /// Drops the device copies of arrays, textures and lights nobody else holds.
+    void sweep();
+    /// True the first time `warning` is met in this context.
+    bool isFirst(Warning warning);
+    /// Reports the shortfalls the renderers met since the last call, each kind once.
+    void reportDrawingShortfalls();
+    /// Reports texture combiner shortfalls (zeGLTextureCombiner bits), each kind once.
+    void reportCombinerShortfalls(unsigned shortfalls);
+
+    zeVisualContext& context;
+    std::int32_t surfaceWidth = 0;
+    std::int32_t surfaceHeight = 0;
+    std::int32_t clipPlaneCount = 0;
+    /// The model-view matrix last loaded.
+    Math::zeMatrix44f modelView;
+
+    zeGLBufferCache buffers;
+    zeGLTextureCache textures;
+    zeGLTextureUnits textureUnits;
+    zeGLLights lights;
+    zeGLShading shading;
+    zeGLSkinning skinning;
+    zeGLGeometryRenderer renderer;
+    zeGLPatchRenderer patches;
+
+private:
+    struct Clear
+    {
+        Math::zeVec4f color;
+        float depth = 1;
+        std::int32_t stencil = 0;
+        std::uint32_t buffers = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+
+    void clearNow(const Clear& clear) const;
+    void resetFixedState() const;
+
+    Clear _pendingClear;
+    bool _clearPending = false;
+    unsigned _warned = 0;
+};
+
+} // namespace Qel::Gfx

@@ -1,0 +1,210 @@
+#include "platform/gfx/gl/zeGLStateHandlers.h"
+
+#include "platform/attrs/zeAlphaFunctionAttr.h"
+#include "platform/attrs/zeAlphaStateAttr.h"
+#include "platform/attrs/zeBlendFunctionAttr.h"
+#include "platform/attrs/zeBlendStateAttr.h"
+#include "platform/attrs/zeClearAttr.h"
+#include "platform/attrs/zeClipPlaneAttr.h"
+#include "platform/attrs/zeClippingStateAttr.h"
+#include "platform/attrs/zeColorMaskAttr.h"
+#include "platform/attrs/zeCopyRenderDestinationAttr.h"
+#include "platform/attrs/zeCullFaceAttr.h"
+#include "platform/attrs/zeDepthStateAttr.h"
+#include "platform/attrs/zeDepthWriteStateAttr.h"
+#include "platform/attrs/zeMatrixOptStateAttr.h"
+#include "platform/attrs/zeModelViewMatrixAttr.h"
+#include "platform/attrs/zeNormalizeNormalsStateAttr.h"
+#include "platform/attrs/zePixelPipelineModeAttr.h"
+#include "platform/attrs/zePixelShaderAttr.h"
+#include "platform/attrs/zePixelShaderBindAttr.h"
+#include "platform/attrs/zePixelShaderConstantAttr.h"
+#include "platform/attrs/zePixelShaderStateAttr.h"
+#include "platform/attrs/zeProjectionMatrixAttr.h"
+#include "platform/attrs/zeRenderDestinationAttr.h"
+#include "platform/attrs/zeSetRenderDestinationAttr.h"
+#include "platform/attrs/zeStencilFunctionAttr.h"
+#include "platform/attrs/zeStencilStateAttr.h"
+#include "platform/attrs/zeTimeAttr.h"
+#include "platform/attrs/zeVectorConstantAttr.h"
+#include "platform/attrs/zeVertexShaderAttr.h"
+#include "platform/attrs/zeVertexShaderBindAttr.h"
+#include "platform/attrs/zeViewportAttr.h"
+#include "platform/gfx/gl/zeGLApi.h"
+#include "platform/gfx/gl/zeGLState.h"
+
+
+namespace Qel::Gfx {
+
+namespace {
+
+using namespace Attrs;
+
+/// `table[value]`, or `fallback` for a value outside it (enumerations read from files).
+template <std::size_t N>
+GLenum lookup(const GLenum (&table)[N], std::int32_t value, GLenum fallback)
+{
+    return value >= 0 && static_cast<std::size_t>(value) < N ? table[value] : fallback;
+}
+
+constexpr GLenum kCompare[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+constexpr GLenum kBlendFactors[] = {GL_ZERO,
+                                    GL_ONE,
+                                    GL_SRC_COLOR,
+                                    GL_ONE_MINUS_SRC_COLOR,
+                                    GL_SRC_ALPHA,
+                                    GL_ONE_MINUS_SRC_ALPHA,
+                                    GL_DST_COLOR,
+                                    GL_ONE_MINUS_DST_COLOR,
+                                    GL_DST_ALPHA,
+                                    GL_ONE_MINUS_DST_ALPHA,
+                                    GL_SRC_ALPHA_SATURATE};
+constexpr GLenum kStencilOperations[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                         GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+constexpr GLenum kCullModes[] = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
+
+void applyModelView(zeGLState& state, zeModelViewMatrixAttr& matrix)
+{
+    // Row-vector matrices in row order are exactly OpenGL's column-major matrices.
+    state.modelView = matrix.getMatrix();
+    glLoadMatrixf(state.modelView.m);
+}
+
+void applyProjection(zeGLState&, zeProjectionMatrixAttr& matrix)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(matrix.getMatrix().m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void applyViewport(zeGLState& state, zeViewportAttr& viewport)
+{
+    // The rectangle counts from the top of the surface, OpenGL from the bottom.
+    glViewport(viewport.getX(), state.surfaceHeight - viewport.getY() - viewport.getHeight(), viewport.getWidth(),
+               viewport.getHeight());
+    glDepthRange(viewport.getMinDepth(), viewport.getMaxDepth());
+}
+
+void applyClear(zeGLState& state, zeClearAttr& clear)
+{
+    state.requestClear(clear);
+    // A clear ends a frame: what only the device still holds can go.
+    state.sweep();
+}
+
+void applyClipPlane(zeGLState& state, zeClipPlaneAttr& plane)
+{
+    if (plane.getUnit() >= state.clipPlaneCount)
+        return;
+    const Math::zeVec4f& p = plane.getPlane();
+    const GLdouble equation[4] = {p.x, p.y, p.z, p.w};
+    glClipPlane(GL_CLIP_PLANE0 + plane.getUnit(), equation);
+}
+
+void applyClipping(zeGLState& state, zeClippingStateAttr& clipping)
+{
+    if (clipping.getUnit() < state.clipPlaneCount)
+        zeGLEnable(GL_CLIP_PLANE0 + clipping.getUnit(), clipping.isEnabled());
+}
+
+void applyNormalize(zeGLState&, zeNormalizeNormalsStateAttr& normalize)
+{
+    zeGLEnable(GL_NORMALIZE, normalize.isEnabled());
+}
+
+void applyBlendState(zeGLState&, zeBlendStateAttr& blend)
+{
+    zeGLEnable(GL_BLEND, blend.isEnabled());
+}
+
+void applyBlendFunction(zeGLState&, zeBlendFunctionAttr& blend)
+{
+    glBlendFunc(lookup(kBlendFactors, blend.getSourceFactor(), GL_ONE),
+                lookup(kBlendFactors, blend.getDestinationFactor(), GL_ZERO));
+}
+
+void applyAlphaState(zeGLState&, zeAlphaStateAttr& alpha)
+{
+    zeGLEnable(GL_ALPHA_TEST, alpha.isEnabled());
+}
+
+void applyAlphaFunction(zeGLState&, zeAlphaFunctionAttr& alpha)
+{
+    glAlphaFunc(lookup(kCompare, alpha.getFunction(), GL_ALWAYS), alpha.getReference());
+}
+
+void applyDepthState(zeGLState&, zeDepthStateAttr& depth)
+{
+    zeGLEnable(GL_DEPTH_TEST, depth.isEnabled());
+    glDepthFunc(lookup(kCompare, depth.getFunction(), GL_LESS));
+}
+
+void applyDepthWrite(zeGLState&, zeDepthWriteStateAttr& depthWrite)
+{
+    glDepthMask(depthWrite.isEnabled() ? GL_TRUE : GL_FALSE);
+}
+
+void applyCullFace(zeGLState&, zeCullFaceAttr& cull)
+{
+    zeGLEnable(GL_CULL_FACE, cull.isEnabled());
+    glCullFace(lookup(kCullModes, cull.getMode(), GL_BACK));
+}
+
+void applyStencilState(zeGLState&, zeStencilStateAttr& stencil)
+{
+    zeGLEnable(GL_STENCIL_TEST, stencil.isEnabled());
+}
+
+void applyStencilFunction(zeGLState&, zeStencilFunctionAttr& stencil)
+{
+    glStencilFunc(lookup(kCompare, stencil.getFunction(), GL_ALWAYS), stencil.getReference(), stencil.getReadMask());
+    glStencilOp(lookup(kStencilOperations, stencil.getFailOperation(), GL_KEEP),
+                lookup(kStencilOperations, stencil.getDepthFailOperation(), GL_KEEP),
+                lookup(kStencilOperations, stencil.getPassOperation(), GL_KEEP));
+    glStencilMask(stencil.getWriteMask());
+}
+
+void applyColorMask(zeGLState&, zeColorMaskAttr& mask)
+{
+    glColorMask(mask.getRed(), mask.getGreen(), mask.getBlue(), mask.getAlpha());
+}
+
+} // namespace
+
+void zeGLStateHandlers::install(zeGLAttributeTable& table)
+{
+    table.install<zeModelViewMatrixAttr, &applyModelView>();
+    table.install<zeProjectionMatrixAttr, &applyProjection>();
+    table.install<zeViewportAttr, &applyViewport>();
+    table.install<zeClearAttr, &applyClear>();
+    table.install<zeClipPlaneAttr, &applyClipPlane>();
+    table.install<zeClippingStateAttr, &applyClipping>();
+    table.install<zeNormalizeNormalsStateAttr, &applyNormalize>();
+    table.install<zeBlendStateAttr, &applyBlendState>();
+    table.install<zeBlendFunctionAttr, &applyBlendFunction>();
+    table.install<zeAlphaStateAttr, &applyAlphaState>();
+    table.install<zeAlphaFunctionAttr, &applyAlphaFunction>();
+    table.install<zeDepthStateAttr, &applyDepthState>();
+    table.install<zeDepthWriteStateAttr, &applyDepthWrite>();
+    table.install<zeCullFaceAttr, &applyCullFace>();
+    table.install<zeStencilStateAttr, &applyStencilState>();
+    table.install<zeStencilFunctionAttr, &applyStencilFunction>();
+    table.install<zeColorMaskAttr, &applyColorMask>();
+    // A hint the device has no use for, a time only device shaders read, and programmable
+    // stages and render targets, which this device does not offer.
+    table.ignore<zeMatrixOptStateAttr>();
+    table.ignore<zeTimeAttr>();
+    table.ignore<zeVectorConstantAttr>();
+    table.ignore<zeVertexShaderAttr>();
+    table.ignore<zeVertexShaderBindAttr>();
+    table.ignore<zePixelShaderAttr>();
+    table.ignore<zePixelShaderBindAttr>();
+    table.ignore<zePixelShaderStateAttr>();
+    table.ignore<zePixelShaderConstantAttr>();
+    table.ignore<zePixelPipelineModeAttr>();
+    table.ignore<zeRenderDestinationAttr>();
+    table.ignore<zeSetRenderDestinationAttr>();
+    table.ignore<zeCopyRenderDestinationAttr>();
+}
+
+} // namespace Qel::Gfx

@@ -1,0 +1,89 @@
+#include "platform/gfx/gl/zeGLTextureHandlers.h"
+
+#include "platform/attrs/zeMipMapAttr.h"
+#include "platform/attrs/zeTexGenMatrixAttr.h"
+#include "platform/attrs/zeTextureAttr.h"
+#include "platform/attrs/zeTextureBindAttr.h"
+#include "platform/attrs/zeTextureCoordSourceAttr.h"
+#include "platform/attrs/zeTextureFunctionAttr.h"
+#include "platform/attrs/zeTextureMatrixAttr.h"
+#include "platform/attrs/zeTextureMatrixStateAttr.h"
+#include "platform/attrs/zeTextureStateAttr.h"
+#include "platform/attrs/zeTextureUnloadAttr.h"
+#include "platform/gfx/gl/zeGLState.h"
+
+namespace Qel::Gfx {
+
+namespace {
+
+using namespace Attrs;
+
+void applyTexture(zeGLState& state, zeTextureAttr& texture)
+{
+    state.textureUnits.define(texture, state.textures);
+}
+
+void applyTextureBind(zeGLState& state, zeTextureBindAttr& bind)
+{
+    state.textureUnits.bind(bind.getUnit(), bind.getTexture(), state.textures);
+}
+
+void applyTextureUnload(zeGLState& state, zeTextureUnloadAttr& unload)
+{
+    if (unload.getTexture() != nullptr)
+        state.textureUnits.unload(*unload.getTexture(), state.textures);
+}
+
+void applyTextureState(zeGLState& state, zeTextureStateAttr& texturing)
+{
+    state.textureUnits.setEnabled(texturing.getUnit(), texturing.isEnabled());
+}
+
+void applyTextureFunction(zeGLState& state, zeTextureFunctionAttr& function)
+{
+    state.reportCombinerShortfalls(state.textureUnits.setFunction(function.getUnit(), function));
+}
+
+void applyCoordSource(zeGLState& state, zeTextureCoordSourceAttr& source)
+{
+    state.textureUnits.setCoordSource(source.getUnit(), source);
+}
+
+void applyTextureMatrix(zeGLState& state, zeTextureMatrixAttr& matrix)
+{
+    state.textureUnits.setTextureMatrix(matrix.getUnit(), matrix);
+}
+
+void applyTextureMatrixState(zeGLState& state, zeTextureMatrixStateAttr& matrixState)
+{
+    state.textureUnits.setTextureMatrixEnabled(matrixState.getUnit(), matrixState.isEnabled());
+}
+
+void applyTexGenMatrix(zeGLState& state, zeTexGenMatrixAttr& matrix)
+{
+    state.textureUnits.setTexGenMatrix(matrix.getUnit(), matrix.getMatrix());
+}
+
+void applyMipMap(zeGLState& state, zeMipMapAttr& mipMap)
+{
+    state.textureUnits.setMipMap(mipMap.getUnit(), mipMap);
+}
+
+} // namespace
+
+void zeGLTextureHandlers::install(zeGLAttributeTable& table)
+{
+    // Cube textures take the texture handler: the cache tells the two apart.
+    table.install<zeTextureAttr, &applyTexture>();
+    table.install<zeTextureBindAttr, &applyTextureBind>();
+    table.install<zeTextureUnloadAttr, &applyTextureUnload>();
+    table.install<zeTextureStateAttr, &applyTextureState>();
+    table.install<zeTextureFunctionAttr, &applyTextureFunction>();
+    table.install<zeTextureCoordSourceAttr, &applyCoordSource>();
+    table.install<zeTextureMatrixAttr, &applyTextureMatrix>();
+    table.install<zeTextureMatrixStateAttr, &applyTextureMatrixState>();
+    table.install<zeTexGenMatrixAttr, &applyTexGenMatrix>();
+    table.install<zeMipMapAttr, &applyMipMap>();
+}
+
+} // namespace Qel::Gfx

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/gfx/gl/zeGLAttributeTable.h"
+
+namespace Qel::Gfx {
+
+/// The handlers of texturing: textures (2D and cube) and their bindings, unloading, stage state,
+/// texture functions, coordinate sources, texture and generation matrices, mip-mapping.
+namespace zeGLTextureHandlers {
+
+void install(zeGLAttributeTable& table);
+
+} // namespace zeGLTextureHandlers
+
+} // namespace Qel::Gfx
