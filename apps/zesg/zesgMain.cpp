@@ -12,7 +12,9 @@
 #include "platform/gfx/gl/zeImageFile.h"
 #include "platform/math/zeAABox.h"
 #include "sg/frame/zeSgLibrary.h"
+#include "sg/nodes/zeCamera.h"
 #include "sg/nodes/zeGeometry.h"
+#include "sg/nodes/zeTransform.h"
 #include "sg/render/zeSorter.h"
 #include "sg/traversal/zeFrustCullTraversal.h"
 
@@ -20,19 +22,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qel;
 
 namespace {
 
 const char kUsage[] =
-    "usage: zesg render [SCENE.zeb] -o OUT.png [--size WxH] [--time SECONDS] [--frames N]\n"
+    "usage: zesg render [SCENE.zeb] -o OUT.png [--size WxH] [--time SECONDS] [--camera NAME] [--frames N]\n"
     "\n"
     "Draws a scene file (or, without one, the built-in demo scene) through the culling\n"
     "traversal with OpenGL and writes the picture as PNG.\n"
     "  -o OUT.png        the picture to write (required)\n"
     "  --size WxH        picture size in pixels (default 1024x768)\n"
     "  --time SECONDS    the scene time of the first frame (default 0)\n"
+    "  --camera NAME     look through the camera node of that name (default: a view framing the scene)\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n";
 
 struct RenderOptions
@@ -42,7 +47,18 @@ struct RenderOptions
     std::int32_t width = 1024;
     std::int32_t height = 768;
     double time = 0;
+    std::string camera;
     std::int32_t frames = 1;
+};
+
+/// Where the picture is seen from.
+struct View
+{
+    Math::zeMatrix44f matrix;
+    float fieldOfViewX = -1;
+    float fieldOfViewY = 50;
+    float nearPlane = 0.5f;
+    float farPlane = 500;
 };
 
 int fail(const std::string& message)
@@ -73,6 +89,8 @@ std::string parseRender(int argc, char** argv, RenderOptions& options)
         }
         else if (argument == "--time" && hasValue)
             options.time = std::atof(argv[++i]);
+        else if (argument == "--camera" && hasValue)
+            options.camera = argv[++i];
         else if (argument == "--frames" && hasValue)
         {
             options.frames = std::atoi(argv[++i]);
@@ -106,16 +124,48 @@ zeSmartPointer<Sg::zeNode> loadScene(const std::string& path, std::string& error
 }
 
 /// A view that frames the root's bound from above and in front.
-Math::zeMatrix44f frameView(const Sg::zeNode* root)
+View frameView(const Sg::zeNode* root)
 {
     Math::zeVec3f centre(0, 0, 0);
     float radius = 1;
     if (const Math::zeVolume* bound = root->getBound())
         bound->getBoundingSphere(centre, radius);
     const float distance = 2.2f * (radius > 0 ? radius : 1);
-    Math::zeMatrix44f view;
-    view.makeLookAt(centre + Math::zeVec3f(0, 0.5f * distance, distance), centre, {0, 1, 0});
+    View view;
+    view.matrix.makeLookAt(centre + Math::zeVec3f(0, 0.5f * distance, distance), centre, {0, 1, 0});
+    view.farPlane = 10 * distance;
     return view;
+}
+
+/// The view of the camera named `name`: the inverse of its place in the world (the transforms on
+/// the way from the root) and its field of view and planes. False when there is no such camera.
+bool cameraView(Sg::zeNode* root, const std::string& name, View& view)
+{
+    std::vector<std::pair<Sg::zeNode*, Math::zeMatrix44f>> pending = {{root, Math::zeMatrix44f::kIdentity}};
+    while (!pending.empty())
+    {
+        auto [node, world] = pending.back();
+        pending.pop_back();
+        if (const auto* transform = Sg::zeTransform::dynamicCast(node))
+            world.multiply(*transform->getMatrix(), world);
+        if (const auto* camera = Sg::zeCamera::dynamicCast(node); camera != nullptr && node->getName() != nullptr &&
+                                                                  name == node->getName())
+        {
+            view.matrix.invertAffine(world);
+            view.fieldOfViewX = camera->getHorizontalFieldOfView();
+            if (camera->getNearPlane() > 0 && camera->getFarPlane() > camera->getNearPlane())
+            {
+                view.nearPlane = camera->getNearPlane();
+                view.farPlane = camera->getFarPlane();
+            }
+            return true;
+        }
+        if (const auto* group = Sg::zeGroup::dynamicCast(node))
+            for (std::int32_t i = group->getChildCount() - 1; i >= 0; --i)
+                if (Sg::zeNode* child = group->getChild(i))
+                    pending.emplace_back(child, world);
+    }
+    return false;
 }
 
 std::int64_t visitedNodes = 0;
@@ -145,15 +195,14 @@ int render(const RenderOptions& options)
 {
     libZESg_arkRegister();
     Sg::zeArkRegisterForZEBFiles();
-    Math::zeMatrix44f view;
-    float fieldOfViewY = 50;
+    View view;
     zeSmartPointer<Sg::zeNode> root;
     if (options.scene.empty())
     {
         Apps::zeDemoScene demo = Apps::buildDemoScene();
         root = demo.root.get();
-        view = demo.view;
-        fieldOfViewY = demo.fieldOfViewY;
+        view.matrix = demo.view;
+        view.fieldOfViewY = demo.fieldOfViewY;
     }
     else
     {
@@ -165,14 +214,18 @@ int render(const RenderOptions& options)
             Apps::computeBounds(root);
         view = frameView(root);
     }
+    if (!options.camera.empty() && !cameraView(root, options.camera, view))
+        return fail("the scene has no camera named \"" + options.camera + "\"");
 
     zeSmartPointer<Gfx::zeGLVisualContext> context = Gfx::zeGLVisualContext::_instantiateRef();
     if (!context->open(options.width, options.height))
         return fail("no OpenGL device: " + context->getError());
     zeSmartPointer<Sg::zeFrustCullTraversal> traversal = Sg::zeFrustCullTraversal::_instantiateRef();
     traversal->setVisualContext(context);
-    traversal->setViewMatrix(&view);
-    traversal->setPerspective(-1, fieldOfViewY, static_cast<float>(options.width) / static_cast<float>(options.height), 0.5f, 500);
+    traversal->setViewMatrix(&view.matrix);
+    traversal->setPerspective(view.fieldOfViewX, view.fieldOfViewY,
+                              static_cast<float>(options.width) / static_cast<float>(options.height), view.nearPlane,
+                              view.farPlane);
     traversal->getSorter()->setMode(Sg::zeSorter::PACKAGE_OPAQUE | Sg::zeSorter::SORT_OPAQUE_TEXTURE |
                                     Sg::zeSorter::PACKAGE_TRANSPARENT | Sg::zeSorter::SORT_TRANSPARENT_DISTANCE);
     traversal->setMode(Sg::zeFrustCullTraversal::FRUST_CULL, true);

@@ -32,7 +32,7 @@ void applyGeometry(zeGLState& state, Geometry& geometry)
 void applyPatches(zeGLState& state, zePatchAttr& patches)
 {
     state.prepareDrawing();
-    state.patches.draw(patches);
+    state.patches.draw(patches, state.targets.getCurrent().flipped);
     state.reportDrawingShortfalls();
 }
 

@@ -22,7 +22,7 @@ const float* floatsOf(const zeVertexArray& vertices, ZE_GFX_COMPONENT component,
 
 } // namespace
 
-bool zeGLPatchRenderer::draw(const Attrs::zePatchAttr& patches)
+bool zeGLPatchRenderer::draw(const Attrs::zePatchAttr& patches, bool flipped)
 {
     const zeVertexArray* vertices = patches.getVertexArray();
     if (vertices == nullptr || patches.getPatchCount() <= 0 || !vertices->getFormat().hasPositions())
@@ -47,10 +47,10 @@ bool zeGLPatchRenderer::draw(const Attrs::zePatchAttr& patches)
     _shading.beginVertices(hasColors);
     glEnable(GL_AUTO_NORMAL);
     // Evaluated meshes wind clockwise in (u, v): their front is where the normal ∂u × ∂v points.
-    glFrontFace(GL_CW);
+    glFrontFace(flipped ? GL_CCW : GL_CW);
     for (std::int32_t patch = 0; patch < count; ++patch)
         drawPatch(*vertices, patch * perPatch, order, patches.getSegments());
-    glFrontFace(GL_CCW);
+    glFrontFace(flipped ? GL_CW : GL_CCW);
     glDisable(GL_AUTO_NORMAL);
     _shading.endVertices(hasColors);
     return count > 0;

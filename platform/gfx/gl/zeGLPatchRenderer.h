@@ -26,8 +26,8 @@ public:
 
     explicit zeGLPatchRenderer(const zeGLShading& shading) : _shading(shading) {}
 
-    /// False when nothing was drawn.
-    bool draw(const Attrs::zePatchAttr& patches);
+    /// False when nothing was drawn. `flipped` tells that the target winds front faces clockwise.
+    bool draw(const Attrs::zePatchAttr& patches, bool flipped);
     /// The shortfalls met since the last call (Shortfall bits).
     unsigned takeShortfalls();
 

@@ -103,7 +103,10 @@ void zeGLRenderTargets::copy(const Attrs::zeCopyRenderDestinationAttr& copy, zeG
 
 void zeGLRenderTargets::read(const zeGLTarget& source, zeImage& image)
 {
-    if (!image.loadBuffer(nullptr, ZE_GFX_TEXTURE_FORMAT_ARGB8888, source.width, source.height))
+    // An image of the right shape is written in place: copying every frame allocates nothing.
+    const bool shaped = image.getFormat() == ZE_GFX_TEXTURE_FORMAT_ARGB8888 && image.getWidth() == source.width &&
+                        image.getHeight() == source.height;
+    if (!shaped && !image.loadBuffer(nullptr, ZE_GFX_TEXTURE_FORMAT_ARGB8888, source.width, source.height))
         return;
     const std::size_t row = static_cast<std::size_t>(source.width) * 4;
     _rows.resize(row * static_cast<std::size_t>(source.height));

@@ -24,10 +24,10 @@ zeGLState::zeGLState(zeVisualContext& owner)
 {
 }
 
-void zeGLState::open(std::int32_t width, std::int32_t height)
+void zeGLState::open(std::uint32_t framebuffer, std::int32_t width, std::int32_t height)
 {
     clipPlaneCount = integer(GL_MAX_CLIP_PLANES);
-    setSurfaceSize(width, height);
+    targets.setSurface(framebuffer, width, height);
     resetFixedState();
     shading.open();
     lights.open(integer(GL_MAX_LIGHTS));
@@ -52,12 +52,12 @@ void zeGLState::resetFixedState() const
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glFrontFace(GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_ALPHA_TEST);
@@ -70,12 +70,13 @@ void zeGLState::resetFixedState() const
     glDisable(GL_NORMALIZE);
     for (std::int32_t plane = 0; plane < clipPlaneCount; ++plane)
         glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(plane));
-    glViewport(0, 0, surfaceWidth, surfaceHeight);
+    glViewport(0, 0, targets.getCurrent().width, targets.getCurrent().height);
     glDepthRange(0, 1);
 }
 
 void zeGLState::close()
 {
+    targets.clear();
     renderer.clear();
     buffers.clear();
     textureUnits.close();
@@ -85,10 +86,42 @@ void zeGLState::close()
     _clearPending = false;
 }
 
-void zeGLState::setSurfaceSize(std::int32_t width, std::int32_t height)
+void zeGLState::setSurface(std::uint32_t framebuffer, std::int32_t width, std::int32_t height)
 {
-    surfaceWidth = width;
-    surfaceHeight = height;
+    targets.setSurface(framebuffer, width, height);
+    adoptTarget();
+}
+
+void zeGLState::setProjection(const Math::zeMatrix44f& projection)
+{
+    _projection = projection;
+    Math::zeMatrix44f loaded = projection;
+    // Clip-space y upside down: the texture's first row is the top of the picture.
+    if (targets.getCurrent().flipped)
+        for (int row = 0; row < 4; ++row)
+            loaded.m[row * 4 + 1] = -loaded.m[row * 4 + 1];
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(loaded.m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void zeGLState::selectTarget(Attrs::zeRenderDestinationAttr* destination)
+{
+    prepareDrawing();
+    targets.select(destination, textures);
+    adoptTarget();
+}
+
+void zeGLState::adoptTarget()
+{
+    setProjection(_projection);
+    glFrontFace(targets.getCurrent().flipped ? GL_CW : GL_CCW);
+}
+
+std::int32_t zeGLState::windowY(std::int32_t y, std::int32_t height) const
+{
+    const zeGLTarget& target = targets.getCurrent();
+    return target.flipped ? y : target.height - y - height;
 }
 
 void zeGLState::requestClear(const Attrs::zeClearAttr& clear)
@@ -122,7 +155,7 @@ void zeGLState::clearNow(const Clear& clear) const
     glDepthMask(GL_TRUE);
     glStencilMask(~0u);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(clear.x, surfaceHeight - clear.y - clear.height, clear.width, clear.height);
+    glScissor(clear.x, windowY(clear.y, clear.height), clear.width, clear.height);
     glClearColor(clear.color.x, clear.color.y, clear.color.z, clear.color.w);
     glClearDepth(clear.depth);
     glClearStencil(clear.stencil);
@@ -132,6 +165,7 @@ void zeGLState::clearNow(const Clear& clear) const
 
 void zeGLState::sweep()
 {
+    targets.sweep();
     buffers.sweep();
     textures.sweep();
     lights.sweep();

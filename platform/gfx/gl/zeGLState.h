@@ -5,6 +5,7 @@
 #include "platform/gfx/gl/zeGLGeometryRenderer.h"
 #include "platform/gfx/gl/zeGLLights.h"
 #include "platform/gfx/gl/zeGLPatchRenderer.h"
+#include "platform/gfx/gl/zeGLRenderTargets.h"
 #include "platform/gfx/gl/zeGLShading.h"
 #include "platform/gfx/gl/zeGLSkinning.h"
 #include "platform/gfx/gl/zeGLTextureCache.h"
@@ -18,13 +19,17 @@
 namespace Qel::Gfx {
 
 /// What the attribute handlers of zeGLVisualContext work on: the OpenGL state that outlives
-/// one attribute (the current model-view matrix, the surface, a clear waiting for the next
-/// drawing) and the parts that keep device copies and units (buffers, textures, texture units,
-/// lights, shading, vertex blending, geometry and patch drawing).
+/// one attribute (the current matrices, the target drawing goes to, a clear waiting for the
+/// next drawing) and the parts that keep device copies and units (buffers, textures, texture
+/// units, lights, shading, vertex blending, geometry and patch drawing, render targets).
 ///
-/// A clear takes effect when the next drawing starts (and before a later clear), not at once:
-/// a frame's display list ends with the clear that prepares the next frame, and the picture of
-/// the frame stays readable after it.
+/// A clear takes effect when the next drawing starts (and before a later clear or a change of
+/// target), not at once: a frame's display list ends with the clear that prepares the next
+/// frame, and the picture of the frame stays readable after it.
+///
+/// Rectangles count from the top left of the target. A texture target is drawn upside down in
+/// OpenGL's terms (see zeGLTarget), which the state hides: the projection is loaded flipped and
+/// the front faces wind the other way while it is current.
 class zeGLState
 {
 public:
@@ -47,11 +52,20 @@ public:
     zeGLState& operator=(const zeGLState&) = delete;
 
     /// Reads the device's unit counts and puts OpenGL in the state of the attributes' defaults
-    /// for a surface of `width` × `height`, cleared as the default clear attribute clears.
-    void open(std::int32_t width, std::int32_t height);
+    /// for a surface (`framebuffer`, `width` × `height`), cleared as the default clear attribute
+    /// clears.
+    void open(std::uint32_t framebuffer, std::int32_t width, std::int32_t height);
     /// Deletes every OpenGL object the state made.
     void close();
-    void setSurfaceSize(std::int32_t width, std::int32_t height);
+    /// The surface after the device changed it; drawing goes there from now on.
+    void setSurface(std::uint32_t framebuffer, std::int32_t width, std::int32_t height);
+
+    /// Loads `projection` (flipped while a texture is the target).
+    void setProjection(const Math::zeMatrix44f& projection);
+    /// Sends drawing to `destination` (null: the surface), first carrying out a waiting clear.
+    void selectTarget(Attrs::zeRenderDestinationAttr* destination);
+    /// The OpenGL window y of a rectangle at `y` from the top of the target, `height` high.
+    std::int32_t windowY(std::int32_t y, std::int32_t height) const;
 
     /// Remembers `clear` for the next drawing, first carrying out one still waiting.
     void requestClear(const Attrs::zeClearAttr& clear);
@@ -67,8 +81,6 @@ public:
     void reportCombinerShortfalls(unsigned shortfalls);
 
     zeVisualContext& context;
-    std::int32_t surfaceWidth = 0;
-    std::int32_t surfaceHeight = 0;
     std::int32_t clipPlaneCount = 0;
     /// The model-view matrix last loaded.
     Math::zeMatrix44f modelView;
@@ -81,6 +93,7 @@ public:
     zeGLSkinning skinning;
     zeGLGeometryRenderer renderer;
     zeGLPatchRenderer patches;
+    zeGLRenderTargets targets;
 
 private:
     struct Clear
@@ -97,7 +110,10 @@ private:
 
     void clearNow(const Clear& clear) const;
     void resetFixedState() const;
+    /// Matrices and facing for the current target.
+    void adoptTarget();
 
+    Math::zeMatrix44f _projection;
     Clear _pendingClear;
     bool _clearPending = false;
     unsigned _warned = 0;

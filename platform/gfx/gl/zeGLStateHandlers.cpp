@@ -8,7 +8,6 @@
 #include "platform/attrs/zeClipPlaneAttr.h"
 #include "platform/attrs/zeClippingStateAttr.h"
 #include "platform/attrs/zeColorMaskAttr.h"
-#include "platform/attrs/zeCopyRenderDestinationAttr.h"
 #include "platform/attrs/zeCullFaceAttr.h"
 #include "platform/attrs/zeDepthStateAttr.h"
 #include "platform/attrs/zeDepthWriteStateAttr.h"
@@ -21,8 +20,6 @@
 #include "platform/attrs/zePixelShaderConstantAttr.h"
 #include "platform/attrs/zePixelShaderStateAttr.h"
 #include "platform/attrs/zeProjectionMatrixAttr.h"
-#include "platform/attrs/zeRenderDestinationAttr.h"
-#include "platform/attrs/zeSetRenderDestinationAttr.h"
 #include "platform/attrs/zeStencilFunctionAttr.h"
 #include "platform/attrs/zeStencilStateAttr.h"
 #include "platform/attrs/zeTimeAttr.h"
@@ -70,17 +67,14 @@ void applyModelView(zeGLState& state, zeModelViewMatrixAttr& matrix)
     glLoadMatrixf(state.modelView.m);
 }
 
-void applyProjection(zeGLState&, zeProjectionMatrixAttr& matrix)
+void applyProjection(zeGLState& state, zeProjectionMatrixAttr& matrix)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(matrix.getMatrix().m);
-    glMatrixMode(GL_MODELVIEW);
+    state.setProjection(matrix.getMatrix());
 }
 
 void applyViewport(zeGLState& state, zeViewportAttr& viewport)
 {
-    // The rectangle counts from the top of the surface, OpenGL from the bottom.
-    glViewport(viewport.getX(), state.surfaceHeight - viewport.getY() - viewport.getHeight(), viewport.getWidth(),
+    glViewport(viewport.getX(), state.windowY(viewport.getY(), viewport.getHeight()), viewport.getWidth(),
                viewport.getHeight());
     glDepthRange(viewport.getMinDepth(), viewport.getMaxDepth());
 }
@@ -191,7 +185,7 @@ void zeGLStateHandlers::install(zeGLAttributeTable& table)
     table.install<zeStencilFunctionAttr, &applyStencilFunction>();
     table.install<zeColorMaskAttr, &applyColorMask>();
     // A hint the device has no use for, a time only device shaders read, and programmable
-    // stages and render targets, which this device does not offer.
+    // stages, which this device does not offer.
     table.ignore<zeMatrixOptStateAttr>();
     table.ignore<zeTimeAttr>();
     table.ignore<zeVectorConstantAttr>();
@@ -202,9 +196,6 @@ void zeGLStateHandlers::install(zeGLAttributeTable& table)
     table.ignore<zePixelShaderStateAttr>();
     table.ignore<zePixelShaderConstantAttr>();
     table.ignore<zePixelPipelineModeAttr>();
-    table.ignore<zeRenderDestinationAttr>();
-    table.ignore<zeSetRenderDestinationAttr>();
-    table.ignore<zeCopyRenderDestinationAttr>();
 }
 
 } // namespace Qel::Gfx

@@ -1,6 +1,9 @@
 #include "platform/gfx/gl/zeGLTextureHandlers.h"
 
+#include "platform/attrs/zeCopyRenderDestinationAttr.h"
 #include "platform/attrs/zeMipMapAttr.h"
+#include "platform/attrs/zeRenderDestinationAttr.h"
+#include "platform/attrs/zeSetRenderDestinationAttr.h"
 #include "platform/attrs/zeTexGenMatrixAttr.h"
 #include "platform/attrs/zeTextureAttr.h"
 #include "platform/attrs/zeTextureBindAttr.h"
@@ -69,6 +72,35 @@ void applyMipMap(zeGLState& state, zeMipMapAttr& mipMap)
     state.textureUnits.setMipMap(mipMap.getUnit(), mipMap);
 }
 
+/// The stages `texture` is bound to sample what was drawn into it.
+void refreshDrawn(zeGLState& state, zeTextureAttr* texture)
+{
+    if (texture != nullptr)
+        state.textureUnits.define(*texture, state.textures);
+}
+
+void applyRenderDestination(zeGLState& state, zeRenderDestinationAttr& destination)
+{
+    state.targets.define(destination, state.textures);
+    refreshDrawn(state, destination.getTexture());
+}
+
+void applySetRenderDestination(zeGLState& state, zeSetRenderDestinationAttr& set)
+{
+    // One colour target at a time on this device.
+    if (set.getUnit() != 0)
+        return;
+    state.selectTarget(set.getRenderDestination());
+    if (set.getRenderDestination() != nullptr)
+        refreshDrawn(state, set.getRenderDestination()->getTexture());
+}
+
+void applyCopyRenderDestination(zeGLState& state, zeCopyRenderDestinationAttr& copy)
+{
+    state.targets.copy(copy, state.textures);
+    refreshDrawn(state, copy.getTexture());
+}
+
 } // namespace
 
 void zeGLTextureHandlers::install(zeGLAttributeTable& table)
@@ -84,6 +116,9 @@ void zeGLTextureHandlers::install(zeGLAttributeTable& table)
     table.install<zeTextureMatrixStateAttr, &applyTextureMatrixState>();
     table.install<zeTexGenMatrixAttr, &applyTexGenMatrix>();
     table.install<zeMipMapAttr, &applyMipMap>();
+    table.install<zeRenderDestinationAttr, &applyRenderDestination>();
+    table.install<zeSetRenderDestinationAttr, &applySetRenderDestination>();
+    table.install<zeCopyRenderDestinationAttr, &applyCopyRenderDestination>();
 }
 
 } // namespace Qel::Gfx

@@ -17,7 +17,7 @@ bool zeGLVisualContext::open(std::int32_t width, std::int32_t height)
     {
         if (!_device.resize(width, height))
             return false;
-        _state->setSurfaceSize(width, height);
+        _state->setSurface(_device.getFramebuffer(), width, height);
         return true;
     }
     if (!_device.open(width, height))
@@ -29,7 +29,7 @@ bool zeGLVisualContext::open(std::int32_t width, std::int32_t height)
     zeGLTextureHandlers::install(_table);
     zeGLGeometryHandlers::install(_table);
     _state = std::make_unique<zeGLState>(*this);
-    _state->open(width, height);
+    _state->open(_device.getFramebuffer(), width, height);
     return true;
 }
 
@@ -92,9 +92,9 @@ std::int32_t zeGLVisualContext::getUnitCount(ZE_GFX_CAPABILITY kind) const
     case ZE_GFX_CAPABILITY_TEXTURE_COORD_SETS: return _state->textureUnits.getCoordUnitCount();
     case ZE_GFX_CAPABILITY_TEXTURE_IMAGE_UNITS:
     case ZE_GFX_CAPABILITY_TEXTURE_UNITS: return _state->textureUnits.getStageCount();
+    case ZE_GFX_CAPABILITY_RENDER_DESTINATIONS: return 1;
     case ZE_GFX_CAPABILITY_VERTEX_SHADER_CONSTANTS:
-    case ZE_GFX_CAPABILITY_PIXEL_SHADER_CONSTANTS:
-    case ZE_GFX_CAPABILITY_RENDER_DESTINATIONS: break;
+    case ZE_GFX_CAPABILITY_PIXEL_SHADER_CONSTANTS: break;
     }
     return 0;
 }

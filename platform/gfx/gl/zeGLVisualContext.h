@@ -21,9 +21,10 @@ namespace Qel::Gfx {
 /// It applies every attribute class of the attribute library that has a fixed-function meaning:
 /// matrices, viewport, clears, clip planes, blending, alpha, depth and stencil tests, depth
 /// writes, culling, colour masks, lights, materials and colours, textures with their stages,
-/// functions, coordinate sources and matrices, geometry of every kind, and vertex blending (see
-/// zeGLSkinning). Classes with no meaning on this device (device shaders, render targets, hints)
-/// are accepted and ignored, each reported once through zeReportWarning. Vertex and index arrays
+/// functions, coordinate sources and matrices, geometry of every kind, patches, vertex blending
+/// (see zeGLSkinning) and drawing into textures (zeGLRenderTargets). Classes with no meaning on
+/// this device (device shaders and their constants, the time, hints) are accepted and ignored,
+/// each reported once through zeReportWarning. Vertex and index arrays
 /// and textures are copied to the device once and again when they change (zeGLBufferCache,
 /// zeGLTextureCache); applying a frame that was drawn before allocates nothing.
 ///
@@ -55,8 +56,8 @@ public:
     void deleteRenderList(std::int32_t handle) override;
 
     /// The device's own counts: lights, clip planes, texture stages (each samples its own image
-    /// unit), texture coordinate sets, the matrices the blending program takes; 0 for device
-    /// shader constants and render destinations, which it does not offer.
+    /// unit), texture coordinate sets, the matrices the blending program takes, one render
+    /// destination at a time; 0 for device shader constants, which it does not offer.
     std::int32_t getUnitCount(ZE_GFX_CAPABILITY kind) const override;
     std::int32_t getWidth() const override { return _device.getWidth(); }
     std::int32_t getHeight() const override { return _device.getHeight(); }

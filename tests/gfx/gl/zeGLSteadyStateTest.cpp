@@ -4,6 +4,7 @@
 
 #include "platform/attrs/zeBlendMatricesAttr.h"
 #include "platform/attrs/zeBlendStateAttr.h"
+#include "platform/attrs/zeCopyRenderDestinationAttr.h"
 #include "platform/attrs/zeGeometrySetAttr.h"
 #include "platform/attrs/zeLightAttr.h"
 #include "platform/attrs/zeLightStateAttr.h"
@@ -12,6 +13,8 @@
 #include "platform/attrs/zeModelViewMatrixAttr.h"
 #include "platform/attrs/zeMorphedGeometryAttr.h"
 #include "platform/attrs/zeProjectionMatrixAttr.h"
+#include "platform/attrs/zeRenderDestinationAttr.h"
+#include "platform/attrs/zeSetRenderDestinationAttr.h"
 #include "platform/attrs/zeTextureBindAttr.h"
 #include "platform/attrs/zeTextureFunctionAttr.h"
 #include "platform/attrs/zeTextureStateAttr.h"
@@ -161,13 +164,22 @@ TEST_F(zeGLSteadyStateTest, AFrameDrawnBeforeAllocatesNothing)
     context->beginRenderList(list);
     makeSquare(0, 0, 1, 1, 0.5f, kGreen)->apply(context);
     context->endRenderList();
+    zeSmartPointer<zeRenderDestinationAttr> destination = make<zeRenderDestinationAttr>();
+    destination->setTexture(make<zeTextureAttr>());
+    destination->setSize(16, 16);
+    zeSmartPointer<zeSetRenderDestinationAttr> toTexture = make<zeSetRenderDestinationAttr>();
+    toTexture->setRenderDestination(destination);
+    zeSmartPointer<zeCopyRenderDestinationAttr> copy = make<zeCopyRenderDestinationAttr>();
+    copy->setTexture(destination->getTexture());
+    copy->setImage(make<Gfx::zeImage>());
     zeSmartPointer<zeGeometrySetAttr> geometrySet = make<zeGeometrySetAttr>();
     geometrySet->setRenderListHandle(list);
     geometrySet->setRenderListMode(zeGeometrySetAttr::kDrawRenderList);
     geometrySet->setVisualContext(context);
 
     const zeSmartPointer<zeDisplayListAttr> frame = makeList(
-        {make<zeProjectionMatrixAttr>(), make<zeModelViewMatrixAttr>(), make<zeTimeAttr>(), light, lightOn,
+        {toTexture, makeSquare(-1, -1, 1, 1, 0, kBlue), make<zeSetRenderDestinationAttr>(), copy,
+         make<zeProjectionMatrixAttr>(), make<zeModelViewMatrixAttr>(), make<zeTimeAttr>(), light, lightOn,
          enabled<zeLightingStateAttr>(true), make<zeMaterialAttr>(), bind, enabled<zeTextureStateAttr>(true),
          make<zeTextureFunctionAttr>(), makeTextured(), indexed, enabled<zeBlendStateAttr>(true),
          makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0x80FFFFFF), makeMorphed(), palette, makeSkinned(), geometrySet,

@@ -15,6 +15,12 @@
 
 namespace Qel::Test {
 
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
 /// One vertex of test geometry: a position in clip space (the tests draw with identity
 /// matrices unless they say otherwise) and a colour 0xAARRGGBB.
 struct zeTestVertex
@@ -45,6 +51,28 @@ inline zeSmartPointer<Attrs::zeGeometryAttr> makeSquare(float x0, float y0, floa
 {
     return makeTriangles({{x0, y0, z, argb}, {x1, y0, z, argb}, {x1, y1, z, argb},
                           {x0, y0, z, argb}, {x1, y1, z, argb}, {x0, y1, z, argb}});
+}
+
+/// The whole surface, texture coordinate (0, 0) at the top left and (1, 1) at the bottom right,
+/// in `argb`.
+inline zeSmartPointer<Attrs::zeGeometryAttr> makeTexturedScreen(std::uint32_t argb = kWhite)
+{
+    zeSmartPointer<Attrs::zeGeometryAttr> geometry = Attrs::zeGeometryAttr::_instantiateRef();
+    geometry->configureVertexArray(Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions | Gfx::zeVertexFormat::kNormals |
+                                                       Gfx::zeVertexFormat::kColors)
+                                       .withTextureCoordSetCount(1),
+                                   4, 0);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        geometry->setPosition(i, {corners[i][0], corners[i][1], 0});
+        geometry->setNormal(i, {0, 0, 1});
+        geometry->setColor(i, argb);
+        geometry->setTextureCoord(i, 0, {(corners[i][0] + 1) / 2, (1 - corners[i][1]) / 2});
+    }
+    geometry->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS, 1, 0);
+    geometry->setPrimitiveLength(0, 4);
+    return geometry;
 }
 
 /// A display list of `attributes`, in order.
@@ -104,11 +132,5 @@ protected:
     zeSmartPointer<Gfx::zeGLVisualContext> context;
     zeSmartPointer<Attrs::zeClearAttr> clear;
 };
-
-constexpr std::uint32_t kBlack = 0xFF000000;
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 } // namespace Qel::Test

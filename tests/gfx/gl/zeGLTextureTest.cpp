@@ -61,28 +61,6 @@ zeSmartPointer<zeTextureStateAttr> texturing(bool on)
     return state;
 }
 
-/// The whole surface, texture coordinate (0, 0) at the top left and (1, 1) at the bottom right,
-/// in `argb`.
-zeSmartPointer<zeGeometryAttr> makeTexturedScreen(std::uint32_t argb = kWhite)
-{
-    zeSmartPointer<zeGeometryAttr> geometry = zeGeometryAttr::_instantiateRef();
-    geometry->configureVertexArray(Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions | Gfx::zeVertexFormat::kNormals |
-                                                       Gfx::zeVertexFormat::kColors)
-                                       .withTextureCoordSetCount(1),
-                                   4, 0);
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (std::int32_t i = 0; i < 4; ++i)
-    {
-        geometry->setPosition(i, {corners[i][0], corners[i][1], 0});
-        geometry->setNormal(i, {0, 0, 1});
-        geometry->setColor(i, argb);
-        geometry->setTextureCoord(i, 0, {(corners[i][0] + 1) / 2, (1 - corners[i][1]) / 2});
-    }
-    geometry->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS, 1, 0);
-    geometry->setPrimitiveLength(0, 4);
-    return geometry;
-}
-
 class zeGLTextureTest : public zeGLTest
 {
 protected:
