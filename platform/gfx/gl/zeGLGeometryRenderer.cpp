@@ -67,7 +67,9 @@ bool zeGLGeometryRenderer::draw(Attrs::zeGeometryAttr2& geometry)
         return false;
     const zeGLStreams& streams = _buffers.bindStreams(*vertices);
     return drawWith(geometry, vertices->getFormat(), vertices->getVertexCount(),
-                    [&](ZE_GFX_COMPONENT component, std::int32_t index) { return inStreams(streams, component, index); });
+                    [&](ZE_GFX_COMPONENT component, std::int32_t index) {
+                        return inStreams(streams, component, index);
+                    });
 }
 
 bool zeGLGeometryRenderer::draw(Attrs::zeMorphedGeometryAttr& geometry)

@@ -54,8 +54,8 @@ void addLight(int i, vec3 eye, vec3 normal, vec4 reflectance, inout vec4 color, 
         if (gl_LightSource[i].spotCutoff <= 90.0)
         {
             float cosine = dot(normalize(-toLight), normalize(gl_LightSource[i].spotDirection));
-            attenuation *= cosine < gl_LightSource[i].spotCosCutoff ? 0.0
-                                                                    : pow(max(cosine, 0.0), gl_LightSource[i].spotExponent);
+            float falloff = pow(max(cosine, 0.0), gl_LightSource[i].spotExponent);
+            attenuation *= cosine < gl_LightSource[i].spotCosCutoff ? 0.0 : falloff;
         }
     }
     toLight = normalize(toLight);

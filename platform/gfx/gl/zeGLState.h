@@ -71,7 +71,8 @@ public:
     void requestClear(const Attrs::zeClearAttr& clear);
     /// Carries out a waiting clear; every drawing calls it first.
     void prepareDrawing();
-    /// Drops the device copies of arrays, textures and lights nobody else holds.
+    /// Drops the device copies (arrays, textures, light placements, blended morphs, render
+    /// destinations) nobody else holds.
     void sweep();
     /// True the first time `warning` is met in this context.
     bool isFirst(Warning warning);

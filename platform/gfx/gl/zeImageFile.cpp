@@ -176,7 +176,8 @@ zeResult zeImageFile::writePNG(const zeImage* image, const char* path, std::stri
     return kSuccess;
 }
 
-zeSmartPointer<zeImage> zeImageFile::decode(const std::uint8_t* bytes, std::size_t size, const char* name, std::string& error)
+zeSmartPointer<zeImage> zeImageFile::decode(const std::uint8_t* bytes, std::size_t size, const char* name,
+                                            std::string& error)
 {
     if (isPNG(bytes, size))
         return decodePNG(bytes, size, name, error);
@@ -204,7 +205,8 @@ zeSmartPointer<zeImage> zeImageFile::readJPEG(const char* path, std::string& err
     return readBytes(path, bytes, error) ? decodeJPEG(bytes.data(), bytes.size(), path, error) : nullptr;
 }
 
-zeSmartPointer<zeImage> zeImageFile::fromRGBA(const std::vector<std::uint8_t>& rgba, std::int32_t width, std::int32_t height)
+zeSmartPointer<zeImage> zeImageFile::fromRGBA(const std::vector<std::uint8_t>& rgba, std::int32_t width,
+                                              std::int32_t height)
 {
     std::vector<std::uint8_t> bgra(rgba.size());
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)

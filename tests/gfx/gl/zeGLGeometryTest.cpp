@@ -256,8 +256,9 @@ zeSmartPointer<zeGeometryAttr> makeSkinnedSquare(float x, const std::vector<floa
                                                  const std::vector<std::uint8_t>& indices)
 {
     zeSmartPointer<zeGeometryAttr> geometry = zeGeometryAttr::_instantiateRef();
-    const Gfx::zeVertexFormat format =
-        Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions | Gfx::zeVertexFormat::kNormals | Gfx::zeVertexFormat::kColors)
+    using Gfx::zeVertexFormat;
+    const zeVertexFormat format =
+        zeVertexFormat(zeVertexFormat::kPositions | zeVertexFormat::kNormals | zeVertexFormat::kColors)
             .withBlendWeightCount(static_cast<std::int32_t>(weights.size()))
             .withBlendIndexCount(static_cast<std::int32_t>(indices.size()));
     geometry->configureVertexArray(format, 4, 0);

@@ -100,7 +100,8 @@ zeSmartPointer<zeTextureAttr> makeTexture()
 zeSmartPointer<zeGeometryAttr> makeTextured()
 {
     zeSmartPointer<zeGeometryAttr> geometry = make<zeGeometryAttr>();
-    geometry->configureVertexArray(Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions).withTextureCoordSetCount(1), 3, 0);
+    geometry->configureVertexArray(Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions).withTextureCoordSetCount(1), 3,
+                                   0);
     geometry->setPosition(1, {1, 0, 0});
     geometry->setPosition(2, {0, 1, 0});
     geometry->setTextureCoord(2, 0, {1, 1});
