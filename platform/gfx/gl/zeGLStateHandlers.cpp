@@ -35,6 +35,9 @@ namespace Qel::Gfx {
 
 namespace {
 
+void takeWithoutEffect(zeGLState&, Attrs::zeAttr&) {}
+
+
 using namespace Attrs;
 
 /// `table[value]`, or `fallback` for a value outside it (enumerations read from files).
@@ -184,10 +187,11 @@ void zeGLStateHandlers::install(zeGLAttributeTable& table)
     table.install<zeStencilStateAttr, &applyStencilState>();
     table.install<zeStencilFunctionAttr, &applyStencilFunction>();
     table.install<zeColorMaskAttr, &applyColorMask>();
-    // A hint the device has no use for, a time only device shaders read, and programmable
-    // stages, which this device does not offer.
-    table.ignore<zeMatrixOptStateAttr>();
-    table.ignore<zeTimeAttr>();
+    // The rendering traversal hands every frame a matrix hint and the frame time, which only
+    // device shaders read: they are taken without effect and without a warning.
+    table.install(zeMatrixOptStateAttr::getClassMetaSafe(), &takeWithoutEffect);
+    table.install(zeTimeAttr::getClassMetaSafe(), &takeWithoutEffect);
+    // Programmable stages, which this device does not offer.
     table.ignore<zeVectorConstantAttr>();
     table.ignore<zeVertexShaderAttr>();
     table.ignore<zeVertexShaderBindAttr>();

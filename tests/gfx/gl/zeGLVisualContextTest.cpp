@@ -196,9 +196,9 @@ TEST_F(zeGLTest, ClassesWithoutMeaningAreIgnoredWithOneWarningEach)
     zeWarningCollector warnings;
     draw({make<zeTimeAttr>(), make<zeTimeAttr>(), make<zePixelShaderStateAttr>(),
           makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, 0, kRed), make<zeTimeAttr>()});
-    ASSERT_EQ(warnings.warnings.size(), 2u);
-    EXPECT_NE(warnings.warnings[0].find("zeTimeAttr"), std::string::npos) << warnings.first();
-    EXPECT_NE(warnings.warnings[1].find("zePixelShaderStateAttr"), std::string::npos);
+    // The frame time comes with every frame the traversal draws: taken without a warning.
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_NE(warnings.warnings[0].find("zePixelShaderStateAttr"), std::string::npos) << warnings.first();
     EXPECT_EQ(pixel(32, 32), kRed);
 }
 
