@@ -3,6 +3,7 @@
 #include "platform/attrs/zeBlendFunctionAttr.h"
 #include "platform/attrs/zeBlendStateAttr.h"
 #include "platform/attrs/zeGeometryAttr.h"
+#include "platform/attrs/zeGeometryShapes.h"
 #include "platform/attrs/zeMaterialAttr.h"
 #include "platform/attrs/zeTextureAttr.h"
 #include "platform/attrs/zeTextureBindAttr.h"
@@ -25,54 +26,6 @@ template <class T>
 zeSmartPointer<T> make()
 {
     return T::_instantiateRef();
-}
-
-/// One face of the box: its outward normal and the first edge direction of its corners.
-struct Face
-{
-    zeVec3f normal;
-    zeVec3f across;
-};
-
-constexpr std::array<Face, 6> kFaces = {{
-    {{1, 0, 0}, {0, 0, -1}},
-    {{-1, 0, 0}, {0, 0, 1}},
-    {{0, 1, 0}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}},
-    {{0, 0, 1}, {1, 0, 0}},
-    {{0, 0, -1}, {-1, 0, 0}},
-}};
-
-// A box of size 1 about the origin: 4 vertices per face with normals and texture coordinates, two
-// counter-clockwise triangles per face as 16-bit indices.
-zeSmartPointer<Attrs::zeGeometryAttr> makeBox()
-{
-    zeSmartPointer<Attrs::zeGeometryAttr> box = make<Attrs::zeGeometryAttr>();
-    using Gfx::zeVertexFormat;
-    const zeVertexFormat format =
-        zeVertexFormat(zeVertexFormat::kPositions | zeVertexFormat::kNormals).withTextureCoordSetCount(1);
-    box->configureVertexArray(format, 24, 0);
-    box->configureIndexArray(36, 0, Gfx::ZE_GFX_INDEX_16);
-    box->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, 12, 0);
-    constexpr float kCornerU[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
-    constexpr float kCornerV[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
-    constexpr std::int32_t kFaceIndices[6] = {0, 1, 2, 0, 2, 3};
-    for (std::int32_t face = 0; face < 6; ++face)
-    {
-        const zeVec3f n = kFaces[static_cast<std::size_t>(face)].normal;
-        const zeVec3f u = kFaces[static_cast<std::size_t>(face)].across;
-        const zeVec3f v = n.cross(u);
-        for (std::int32_t corner = 0; corner < 4; ++corner)
-        {
-            const std::int32_t vertex = 4 * face + corner;
-            box->setPosition(vertex, 0.5f * n + kCornerU[corner] * u + kCornerV[corner] * v);
-            box->setNormal(vertex, n);
-            box->setTextureCoord(vertex, 0, {kCornerU[corner] + 0.5f, kCornerV[corner] + 0.5f});
-        }
-        for (std::int32_t i = 0; i < 6; ++i)
-            box->getIndexArray()->setIndex(6 * face + i, static_cast<std::uint32_t>(4 * face + kFaceIndices[i]));
-    }
-    return box;
 }
 
 zeSmartPointer<Attrs::zeTextureBindAttr> makeTexture(const Math::zeVec4f& color)
@@ -210,7 +163,7 @@ zeGridScene buildGridScene(const zeGridSceneParameters& parameters)
     std::vector<std::vector<zeSmartPointer<Attrs::zeAttr>>> stateSets;
     for (std::int32_t k = 0; k < parameters.k; ++k)
         stateSets.push_back(makeStateSet(k, k >= parameters.k - transparentSets));
-    const zeSmartPointer<Attrs::zeGeometryAttr> box = makeBox();
+    const zeSmartPointer<Attrs::zeGeometryAttr> box = Attrs::zeMakeBoxGeometry({1, 1, 1});
     const zeSmartPointer<Math::zeAABox> unitCube = makeBound(Math::zeMatrix44f::kIdentity);
     const zeSmartPointer<Math::zeAABox> grid = make<Math::zeAABox>();
 

@@ -3,6 +3,7 @@
 #include "platform/attrs/zeBlendFunctionAttr.h"
 #include "platform/attrs/zeBlendStateAttr.h"
 #include "platform/attrs/zeGeometryAttr.h"
+#include "platform/attrs/zeGeometryShapes.h"
 #include "platform/attrs/zeLightAttr.h"
 #include "platform/attrs/zeLightStateAttr.h"
 #include "platform/attrs/zeLightingStateAttr.h"
@@ -37,53 +38,6 @@ template <class T>
 zeSmartPointer<T> make()
 {
     return T::_instantiateRef();
-}
-
-struct Face
-{
-    zeVec3f normal;
-    zeVec3f across;
-};
-
-constexpr std::array<Face, 6> kFaces = {{
-    {{1, 0, 0}, {0, 0, -1}},
-    {{-1, 0, 0}, {0, 0, 1}},
-    {{0, 1, 0}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}},
-    {{0, 0, 1}, {1, 0, 0}},
-    {{0, 0, -1}, {-1, 0, 0}},
-}};
-
-// A box of the given size centred on the origin: 4 vertices per face with normals and texture
-// coordinates, two counter-clockwise triangles per face.
-zeSmartPointer<Attrs::zeGeometryAttr> makeBox(const zeVec3f& size)
-{
-    zeSmartPointer<Attrs::zeGeometryAttr> box = make<Attrs::zeGeometryAttr>();
-    using Gfx::zeVertexFormat;
-    box->configureVertexArray(
-        zeVertexFormat(zeVertexFormat::kPositions | zeVertexFormat::kNormals).withTextureCoordSetCount(1), 24, 0);
-    box->configureIndexArray(36, 0, Gfx::ZE_GFX_INDEX_16);
-    box->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, 12, 0);
-    constexpr float kCornerU[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
-    constexpr float kCornerV[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
-    constexpr std::int32_t kFaceIndices[6] = {0, 1, 2, 0, 2, 3};
-    for (std::int32_t face = 0; face < 6; ++face)
-    {
-        const zeVec3f n = kFaces[static_cast<std::size_t>(face)].normal;
-        const zeVec3f u = kFaces[static_cast<std::size_t>(face)].across;
-        const zeVec3f v = n.cross(u);
-        for (std::int32_t corner = 0; corner < 4; ++corner)
-        {
-            const std::int32_t vertex = 4 * face + corner;
-            zeVec3f p = 0.5f * n + kCornerU[corner] * u + kCornerV[corner] * v;
-            box->setPosition(vertex, {p.x * size.x, p.y * size.y, p.z * size.z});
-            box->setNormal(vertex, n);
-            box->setTextureCoord(vertex, 0, {kCornerU[corner] + 0.5f, kCornerV[corner] + 0.5f});
-        }
-        for (std::int32_t i = 0; i < 6; ++i)
-            box->getIndexArray()->setIndex(6 * face + i, static_cast<std::uint32_t>(4 * face + kFaceIndices[i]));
-    }
-    return box;
 }
 
 // An 8 x 8 checkerboard of two colours (0xAARRGGBB).
@@ -166,7 +120,7 @@ zeSmartPointer<Attrs::zeLightAttr> makeLight(Attrs::zeLightAttr::LIGHT_TYPE type
 // Rows of textured boxes, each turned a little more than the last.
 void addBoxRows(Sg::zeGroup* content)
 {
-    const zeSmartPointer<Attrs::zeGeometryAttr> box = makeBox({1, 1, 1});
+    const zeSmartPointer<Attrs::zeGeometryAttr> box = Attrs::zeMakeBoxGeometry({1, 1, 1});
     const zeSmartPointer<Attrs::zeTextureBindAttr> textures[3] = {
         makeChecker(0xFFD04030, 0xFFF0E0D0), makeChecker(0xFF3060C0, 0xFFE0E8F8), makeChecker(0xFF40A050, 0xFFE8F0E0)};
     for (std::int32_t row = 0; row < 3; ++row)
@@ -182,7 +136,7 @@ void addBoxRows(Sg::zeGroup* content)
 // Three coloured panes in front of the boxes; drawn back to front over them.
 void addPanes(Sg::zeGroup* content)
 {
-    const zeSmartPointer<Attrs::zeGeometryAttr> pane = makeBox({1.6f, 1.4f, 0.05f});
+    const zeSmartPointer<Attrs::zeGeometryAttr> pane = Attrs::zeMakeBoxGeometry({1.6f, 1.4f, 0.05f});
     const zeVec4f colours[3] = {{1, 0.2f, 0.2f, 0.45f}, {0.2f, 1, 0.3f, 0.45f}, {0.3f, 0.4f, 1, 0.45f}};
     for (std::int32_t i = 0; i < 3; ++i)
         content->appendChild(placed(makeShape(pane, transparentState(colours[i]), "pane"),
@@ -193,8 +147,8 @@ void addPanes(Sg::zeGroup* content)
 // and a time switch cycling between two colours.
 void addSelectionNodes(Sg::zeGroup* content)
 {
-    const zeSmartPointer<Attrs::zeGeometryAttr> small = makeBox({0.6f, 0.6f, 0.6f});
-    const zeSmartPointer<Attrs::zeGeometryAttr> tall = makeBox({0.4f, 1.6f, 0.4f});
+    const zeSmartPointer<Attrs::zeGeometryAttr> small = Attrs::zeMakeBoxGeometry({0.6f, 0.6f, 0.6f});
+    const zeSmartPointer<Attrs::zeGeometryAttr> tall = Attrs::zeMakeBoxGeometry({0.4f, 1.6f, 0.4f});
     zeSmartPointer<Sg::zeSwitch> choice = make<Sg::zeSwitch>();
     choice->appendChild(makeShape(small, {makeMaterial({1, 0, 1, 1})}, "hidden"));
     choice->appendChild(makeShape(tall, {makeMaterial({1, 0.8f, 0.1f, 1})}, "shown"));
@@ -205,12 +159,12 @@ void addSelectionNodes(Sg::zeGroup* content)
     detail->appendRange(0);
     detail->appendRange(30);
     detail->appendRange(1000);
-    detail->appendChild(makeShape(makeBox({0.9f, 0.9f, 0.9f}), {makeMaterial({0.2f, 0.9f, 0.9f, 1})}, "near"));
+    detail->appendChild(makeShape(Attrs::zeMakeBoxGeometry({0.9f, 0.9f, 0.9f}), {makeMaterial({0.2f, 0.9f, 0.9f, 1})}, "near"));
     detail->appendChild(makeShape(small, {makeMaterial({0.5f, 0.5f, 0.5f, 1})}, "far"));
     content->appendChild(placed(detail, {5.5f, 0.5f, 1.0f}));
 
     zeSmartPointer<Sg::zeBillboard> card = make<Sg::zeBillboard>();
-    card->appendChild(makeShape(makeBox({1.2f, 0.8f, 0.02f}), {makeChecker(0xFFFFFFFF, 0xFF202020), makeMaterial({1, 1, 1, 1})}, "card"));
+    card->appendChild(makeShape(Attrs::zeMakeBoxGeometry({1.2f, 0.8f, 0.02f}), {makeChecker(0xFFFFFFFF, 0xFF202020), makeMaterial({1, 1, 1, 1})}, "card"));
     content->appendChild(placed(card, {0, 2.6f, -5.0f}));
 
     zeSmartPointer<Sg::zeTimeSwitch> blink = make<Sg::zeTimeSwitch>();
@@ -251,7 +205,7 @@ zeDemoScene buildDemoScene()
     content->appendAttr(texturing);
     lit->appendChild(content);
 
-    content->appendChild(makeShape(makeBox({16, 0.2f, 14}), {makeChecker(0xFF707070, 0xFF9A9A9A), makeMaterial({1, 1, 1, 1})}, "ground"));
+    content->appendChild(makeShape(Attrs::zeMakeBoxGeometry({16, 0.2f, 14}), {makeChecker(0xFF707070, 0xFF9A9A9A), makeMaterial({1, 1, 1, 1})}, "ground"));
     addBoxRows(content);
     addPanes(content);
     addSelectionNodes(content);
