@@ -38,7 +38,8 @@ const char kUsage[] =
     "  --size WxH        picture size in pixels (default 1024x768)\n"
     "  --time SECONDS    the scene time of the first frame (default 0)\n"
     "  --camera NAME     look through the camera node of that name (default: a view framing the scene)\n"
-    "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n";
+    "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
+    "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
 
 struct RenderOptions
 {
@@ -61,10 +62,13 @@ struct View
     float farPlane = 500;
 };
 
-int fail(const std::string& message)
+/// The exit status when the machine has no OpenGL device (other failures give 1).
+constexpr int kNoDevice = 3;
+
+int fail(const std::string& message, int status = 1)
 {
     std::fprintf(stderr, "zesg: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 bool parseSize(const char* text, RenderOptions& options)
@@ -219,7 +223,7 @@ int render(const RenderOptions& options)
 
     zeSmartPointer<Gfx::zeGLVisualContext> context = Gfx::zeGLVisualContext::_instantiateRef();
     if (!context->open(options.width, options.height))
-        return fail("no OpenGL device: " + context->getError());
+        return fail("no OpenGL device: " + context->getError(), kNoDevice);
     zeSmartPointer<Sg::zeFrustCullTraversal> traversal = Sg::zeFrustCullTraversal::_instantiateRef();
     traversal->setVisualContext(context);
     traversal->setViewMatrix(&view.matrix);
