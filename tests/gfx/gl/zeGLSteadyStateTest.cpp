@@ -21,52 +21,8 @@
 #include "platform/attrs/zeTimeAttr.h"
 #include "platform/attrs/zeVertexBlendStateAttr.h"
 #include "tests/gfx/gl/zeGLTestSupport.h"
+#include "tests/support/zeAllocationCounter.h"
 #include "tests/support/zeWarningCollector.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-bool counting = false;
-std::int64_t allocations = 0;
-
-void* allocate(std::size_t size) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Kept out of line: the compiler must not pair an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 using namespace Qel;
 using namespace Qel::Attrs;
@@ -187,10 +143,11 @@ TEST_F(zeGLSteadyStateTest, AFrameDrawnBeforeAllocatesNothing)
          enabled<zeLightingStateAttr>(false), enabled<zeTextureStateAttr>(false), make<zeLightStateAttr>(), clear});
     for (int warmUp = 0; warmUp < 3; ++warmUp)
         frame->apply(context);
-    counting = true;
+    Qel::Test::zeAllocationCount = 0;
+    Qel::Test::zeCountAllocations = true;
     frame->apply(context);
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    Qel::Test::zeCountAllocations = false;
+    EXPECT_EQ(Qel::Test::zeAllocationCount, 0);
     geometrySet->reset();
 }
 
