@@ -63,11 +63,17 @@ std::vector<zeSmartPointer<Attrs::zeAttr>> makeStateSet(std::int32_t k, bool tra
     return attributes;
 }
 
+// The box of the unit cube through m.
+void setCubeBound(Math::zeAABox& bound, const Math::zeMatrix44f& m)
+{
+    bound.set({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    bound.transform(m);
+}
+
 zeSmartPointer<Math::zeAABox> makeBound(const Math::zeMatrix44f& m)
 {
     zeSmartPointer<Math::zeAABox> bound = make<Math::zeAABox>();
-    bound->set({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
-    bound->transform(m);
+    setCubeBound(*bound, m);
     return bound;
 }
 
@@ -148,16 +154,20 @@ Math::zeMatrix44f getGridViewMatrix(std::int32_t n)
 
 void zeGridScene::update(std::int32_t frame)
 {
+    gridBound->empty();
     for (std::size_t i = 0; i < cells.size(); ++i)
     {
         const Math::zeMatrix44f m = getCellMatrix(cells[i], frame);
         transforms[i]->setMatrix(&m);
+        setCubeBound(*bounds[i], m);
+        gridBound->extendBy(*bounds[i]);
     }
 }
 
 zeGridScene buildGridScene(const zeGridSceneParameters& parameters)
 {
     zeGridScene scene;
+    scene.parameters = parameters;
     scene.cells = makeGridCells(parameters);
     const std::int32_t transparentSets = getTransparentSetCount(parameters.k, parameters.f);
     std::vector<std::vector<zeSmartPointer<Attrs::zeAttr>>> stateSets;
@@ -169,13 +179,15 @@ zeGridScene buildGridScene(const zeGridSceneParameters& parameters)
 
     scene.root = make<Sg::zeGroup>();
     scene.transforms.reserve(scene.cells.size());
+    scene.bounds.reserve(scene.cells.size());
     for (const zeGridCell& cell : scene.cells)
     {
         const Math::zeMatrix44f m = getCellMatrix(cell, -1);
         zeSmartPointer<Sg::zeTransform> transform = make<Sg::zeTransform>();
         transform->setMatrix(&m);
-        transform->setBound(makeBound(m));
-        grid->extendBy(*transform->getBound());
+        const zeSmartPointer<Math::zeAABox> bound = makeBound(m);
+        transform->setBound(bound);
+        grid->extendBy(*bound);
         zeSmartPointer<Sg::zeAttrSet> set = make<Sg::zeAttrSet>();
         for (const zeSmartPointer<Attrs::zeAttr>& attribute : stateSets[static_cast<std::size_t>(cell.stateSet)])
             set->appendAttr(attribute);
@@ -187,8 +199,10 @@ zeGridScene buildGridScene(const zeGridSceneParameters& parameters)
         transform->appendChild(set);
         scene.root->appendChild(transform);
         scene.transforms.push_back(transform.get());
+        scene.bounds.push_back(bound.get());
     }
     scene.root->setBound(grid);
+    scene.gridBound = grid.get();
     return scene;
 }
 

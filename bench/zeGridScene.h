@@ -7,6 +7,7 @@
 // The cells are described first without any library (zeGridCell), so that a peer benchmark can
 // build the same scene with its own classes; buildGridScene builds it with ours.
 
+#include "platform/math/zeAABox.h"
 #include "platform/math/zeMatrix44f.h"
 #include "platform/math/zeVec3f.h"
 #include "platform/math/zeVec4f.h"
@@ -73,12 +74,17 @@ constexpr std::int32_t kGridViewportHeight = 768;
 /// gives it.
 struct zeGridScene
 {
+    zeGridSceneParameters parameters;
     std::vector<zeGridCell> cells;
     zeSmartPointer<Sg::zeGroup> root;
     /// The transform of each cell, in cell order (held by the root).
     std::vector<Sg::zeTransform*> transforms;
+    /// The bound of each cell's transform, and the root's.
+    std::vector<Math::zeAABox*> bounds;
+    Math::zeAABox* gridBound = nullptr;
 
-    /// Sets every cell's matrix for update `frame`.
+    /// Sets every cell's matrix for update `frame`, and the bounds that follow from it: the
+    /// transforms' and the root's, as the bounding-box maker would set them.
     void update(std::int32_t frame);
 };
 

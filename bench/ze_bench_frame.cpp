@@ -1,90 +1,46 @@
-// Frame speed: the grid scene of shared/BENCH_SCENE.md drawn by the rendering traversal, opaque
-// geometry packaged by texture and transparent geometry back to front, into a recording visual
-// context that only counts what it is given. A frame is the update of every cell's matrix,
-// apply, getOutput, applying the output to the context, and reset.
+// Frame speed: the grid scene of shared/BENCH_SCENE.md drawn by the rendering traversal, which
+// never culls, with every cell's matrix changed each frame (zeSgGridFrame). The comparison with
+// the peer library, culled and unculled, is ze_bench_peers.
 //
 // Prints per grid size N (N×N×N cells, K = 16 state sets, 10% transparent, seed 1): the time per
-// frame, per cell, and the heap allocations per frame after three warm-up frames.
+// frame, per cell, the attributes applied and the heap allocations per frame after the warm-up
+// frames.
 
+#include "bench/zeBenchTableReporter.h"
+#include "bench/zeFrameDriver.h"
 #include "bench/zeGridScene.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/render/zeSorter.h"
-#include "sg/traversal/zeCommonTraversal.h"
-
-#include "tests/support/zeAllocationCounter.h"
+#include "bench/zeSgGridFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 using namespace Qel;
-using namespace Qel::Sg;
+using namespace Qel::Bench;
 
 namespace zeBenchFrame {
 
-constexpr std::int32_t kWarmUpFrames = 3;
-
-struct Renderer
-{
-    zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
-    zeSmartPointer<zeCommonTraversal> traversal = zeCommonTraversal::_instantiateRef();
-
-    explicit Renderer(std::int32_t n)
-    {
-        context->setRecording(false);
-        context->setSize(Bench::kGridViewportWidth, Bench::kGridViewportHeight);
-        traversal->setVisualContext(context);
-        const Math::zeMatrix44f view = Bench::getGridViewMatrix(n);
-        traversal->setViewMatrix(&view);
-        traversal->setPerspective(-1, Bench::kGridFieldOfViewY, Bench::kGridAspect, Bench::kGridNear, Bench::kGridFar);
-        traversal->getSorter()->setMode(zeSorter::PACKAGE_OPAQUE | zeSorter::SORT_OPAQUE_TEXTURE |
-                                        zeSorter::PACKAGE_TRANSPARENT | zeSorter::SORT_TRANSPARENT_DISTANCE);
-    }
-
-    void drawFrame(Bench::zeGridScene& scene, std::int32_t frame)
-    {
-        scene.update(frame);
-        traversal->apply(scene.root);
-        traversal->getOutput()->apply(context);
-        traversal->reset();
-    }
-};
-
 void drawGrid(benchmark::State& state)
 {
-    libZESg_arkRegister();
-    Bench::zeGridSceneParameters parameters;
+    zeGridSceneParameters parameters;
     parameters.n = static_cast<std::int32_t>(state.range(0));
-    Bench::zeGridScene scene = Bench::buildGridScene(parameters);
-    Renderer renderer(parameters.n);
-    std::int32_t frame = 0;
-    for (; frame < kWarmUpFrames; ++frame)
-        renderer.drawFrame(scene, frame);
-
-    // Only the frames are counted, not the benchmark library's own work between them.
-    std::int64_t frameAllocations = 0;
-    const std::int64_t appliedBefore = renderer.context->getAppliedCount();
+    zeGridScene scene = buildGridScene(parameters);
+    zeSgGridFrame frame(scene, {false, true}, zeSgGridFrame::Traversal::rendering);
+    zeFrameDriver driver(frame);
+    const std::int64_t appliedBefore = frame.getContext()->getAppliedCount();
     for (auto _ : state)
-    {
-        const std::int64_t before = Qel::Test::zeAllocationCount;
-        renderer.drawFrame(scene, frame++);
-        frameAllocations += Qel::Test::zeAllocationCount - before;
-    }
+        driver.drawFrame();
     const auto frames = static_cast<double>(state.iterations());
     const auto cells = static_cast<double>(scene.cells.size());
-    // A rate of (frames x 1e-6) per second, inverted: microseconds per frame; likewise per cell.
-    const auto kInverseRate = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
-    state.counters["us_per_frame"] = benchmark::Counter(frames * 1e-6, kInverseRate);
-    state.counters["ns_per_cell"] = benchmark::Counter(cells * frames * 1e-9, kInverseRate);
-    state.counters["allocations_per_frame"] = static_cast<double>(frameAllocations) / frames;
-    const std::int64_t applied = renderer.context->getAppliedCount() - appliedBefore;
+    // A rate of (cells x 1e-9) per second, inverted: nanoseconds per cell.
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(cells * frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocations_per_frame"] = driver.getAllocationsPerFrame();
+    const std::int64_t applied = frame.getContext()->getAppliedCount() - appliedBefore;
     state.counters["attributes_per_frame"] = static_cast<double>(applied) / frames;
 }
 BENCHMARK(drawGrid)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace zeBenchFrame
 
-BENCHMARK_MAIN();
+ZE_BENCH_TABLE_MAIN("frame")

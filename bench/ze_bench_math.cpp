@@ -1,6 +1,7 @@
 // Cost of the hot matrix operations: one 4x4 product, one affine inverse, and transforms of a
 // block of 1,000 points (reported per point as well as per call); and of the hot box operations:
 // one box transform, and a box grown by a block of 1,000 points.
+#include "bench/zeBenchTableReporter.h"
 #include "platform/core/zeMetaObject.h"
 #include "platform/math/zeAABox.h"
 #include "platform/math/zeMatrix44f.h"
@@ -160,4 +161,4 @@ BENCHMARK(BM_BoxExtendByPoints);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZE_BENCH_TABLE_MAIN("math")

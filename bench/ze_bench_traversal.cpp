@@ -5,6 +5,7 @@
 //   countReadTree/10000     a tree that stays in the caches: the cost of dispatch itself
 //   countBuiltTree/1000000  1,000,000 nodes built in code, each node's parent list made beside it
 
+#include "bench/zeBenchTableReporter.h"
 #include "platform/core/zeZEBReader.h"
 #include "platform/core/zeZEBWriter.h"
 #include "sg/frame/zeSgLibrary.h"
@@ -134,4 +135,4 @@ BENCHMARK(countBuiltTree)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace zeBenchTraversal
 
-BENCHMARK_MAIN();
+ZE_BENCH_TABLE_MAIN("traversal")

@@ -1,5 +1,6 @@
 // Scene-file speed: writes and reads a graph of 100,000 small objects.
 
+#include "bench/zeBenchTableReporter.h"
 #include "platform/core/zeMetaObject.h"
 #include "platform/core/zeNamedObject.h"
 #include "platform/core/zeZEBReader.h"
@@ -100,4 +101,4 @@ BENCHMARK(readGraph)->Unit(benchmark::kMillisecond);
 
 } // namespace zeBenchZEB
 
-BENCHMARK_MAIN();
+ZE_BENCH_TABLE_MAIN("zeb")

@@ -1,0 +1,393 @@
+// Our library beside OpenSceneGraph on the grid scene of shared/BENCH_SCENE.md (K = 16 state
+// sets, 10% transparent, seed 1), both built from the same cell description in the same run.
+// Prints rows of the bench table, ours, theirs and ours/theirs:
+//
+//   cull + sort         per frame, N = 10, 20, 30, culling on and off (the frames of
+//                       zeSgGridFrame and zeOsgGridFrame)
+//   update + cull + sort  the same with every cell's matrix changed each frame
+//   allocations         heap allocations per steady-state frame, culling on, with the update
+//   save / load         the N = 30 scene to and from a file: our ZEB, their .osgb
+//
+// Frame times are the median (and minimum) of single frames, timed one by one after three warm-up
+// frames, in three rounds that alternate the two libraries so that both see the same machine.
+// Built without OpenSceneGraph, the program prints our figures and "-" for theirs.
+//
+// Options: --rows-only leaves out the column heads; --quick measures a handful of frames (a check
+// that everything runs, not a measurement).
+
+#include "bench/zeBenchTable.h"
+#include "bench/zeFrameDriver.h"
+#include "bench/zeGridScene.h"
+#include "bench/zeSgGridFrame.h"
+#include "platform/core/zeZEBReader.h"
+#include "platform/core/zeZEBWriter.h"
+#include "sg/frame/zeSgLibrary.h"
+
+#if ZE_BENCH_OSG
+#include "bench/zeOsgGridFrame.h"
+#include "bench/zeOsgGridScene.h"
+
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Qel;
+using namespace Qel::Bench;
+
+namespace {
+
+struct Settings
+{
+    std::int32_t rounds = 3;          ///< alternating rounds of frames per row
+    double roundSeconds = 0.25;       ///< time per library and round
+    std::int32_t minFrames = 5;       ///< frames per library and round, at least
+    std::int32_t fileRepetitions = 7; ///< saves and loads per library
+};
+
+/// One library's scenes and frames; the peer's is empty when it is not built in.
+struct Library
+{
+    virtual ~Library() = default;
+    virtual void buildScene(const zeGridSceneParameters& parameters) = 0;
+    virtual std::unique_ptr<zeBenchFrame> makeFrame(const zeGridFrameOptions& options) = 0;
+};
+
+struct Ours : Library
+{
+    std::optional<zeGridScene> scene;
+
+    void buildScene(const zeGridSceneParameters& parameters) override { scene = buildGridScene(parameters); }
+    std::unique_ptr<zeBenchFrame> makeFrame(const zeGridFrameOptions& options) override
+    {
+        return std::make_unique<zeSgGridFrame>(*scene, options);
+    }
+};
+
+#if ZE_BENCH_OSG
+struct Theirs : Library
+{
+    std::optional<zeOsgGridScene> scene;
+
+    void buildScene(const zeGridSceneParameters& parameters) override { scene = buildOsgGridScene(parameters); }
+    std::unique_ptr<zeBenchFrame> makeFrame(const zeGridFrameOptions& options) override
+    {
+        return std::make_unique<zeOsgGridFrame>(*scene, options);
+    }
+};
+#endif
+
+std::string formatCount(double count)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", count);
+    return text;
+}
+
+/// What a frame row measured for one library.
+struct FrameFigures
+{
+    zeBenchFigure time;
+    double allocationsPerFrame = 0;
+    std::int64_t frames = 0;
+    std::int64_t drawnCells = 0;
+};
+
+FrameFigures summarise(zeFrameDriver& driver)
+{
+    FrameFigures figures;
+    figures.time = zeSummarise(driver.getDurations());
+    figures.allocationsPerFrame = driver.getAllocationsPerFrame();
+    figures.frames = driver.getFrameCount();
+    figures.drawnCells = driver.countDrawnCells();
+    return figures;
+}
+
+std::string describeFrame(const zeGridFrameOptions& options, std::int32_t n)
+{
+    return std::string(options.update ? "update + cull + sort" : "cull + sort") + ", N = " + std::to_string(n) +
+           (options.culling ? ", culling on" : ", culling off");
+}
+
+/// Draws the frames of one row for both libraries and prints the row; returns the allocation
+/// figures (ours, theirs).
+std::pair<double, std::optional<double>> measureFrames(const Settings& settings, Ours& ours, Library* theirs,
+                                                       const zeGridFrameOptions& options, std::int32_t n)
+{
+    const std::unique_ptr<zeBenchFrame> ourFrame = ours.makeFrame(options);
+    const std::unique_ptr<zeBenchFrame> theirFrame = theirs != nullptr ? theirs->makeFrame(options) : nullptr;
+    zeFrameDriver ourDriver(*ourFrame);
+    std::optional<zeFrameDriver> theirDriver;
+    if (theirFrame)
+        theirDriver.emplace(*theirFrame);
+    for (std::int32_t round = 0; round < settings.rounds; ++round)
+    {
+        ourDriver.drawTimedFrames(settings.roundSeconds, settings.minFrames, 100000);
+        if (theirDriver)
+            theirDriver->drawTimedFrames(settings.roundSeconds, settings.minFrames, 100000);
+    }
+
+    const FrameFigures ourFigures = summarise(ourDriver);
+    zeBenchRow row{describeFrame(options, n), "us/frame", ourFigures.time, std::nullopt, ""};
+    row.notes = "frames " + std::to_string(ourFigures.frames);
+    std::string drawn = "cells drawn " + std::to_string(ourFigures.drawnCells);
+    std::string allocations = "allocations/frame " + formatCount(ourFigures.allocationsPerFrame);
+    std::optional<double> theirAllocations;
+    if (theirDriver)
+    {
+        const FrameFigures theirFigures = summarise(*theirDriver);
+        row.theirs = theirFigures.time;
+        row.notes += " / " + std::to_string(theirFigures.frames);
+        drawn += " / " + std::to_string(theirFigures.drawnCells);
+        allocations += " / " + formatCount(theirFigures.allocationsPerFrame);
+        theirAllocations = theirFigures.allocationsPerFrame;
+    }
+    row.notes += ", " + drawn + " of " + std::to_string(static_cast<std::int64_t>(n) * n * n) + ", " + allocations;
+    zeBenchTable::printRow(row);
+    return {ourFigures.allocationsPerFrame, theirAllocations};
+}
+
+void measureGrids(const Settings& settings, Ours& ours, Library* theirs)
+{
+    std::vector<zeBenchRow> allocationRows;
+    for (const std::int32_t n : {10, 20, 30})
+    {
+        zeGridSceneParameters parameters;
+        parameters.n = n;
+        ours.buildScene(parameters);
+        if (theirs != nullptr)
+            theirs->buildScene(parameters);
+        // Static frames first: an update leaves the matrices of its last frame behind.
+        for (const bool update : {false, true})
+            for (const bool culling : {true, false})
+            {
+                const auto [mine, peer] = measureFrames(settings, ours, theirs, {culling, update}, n);
+                if (culling && update)
+                {
+                    zeBenchRow row{"allocations per steady-state frame, N = " + std::to_string(n), "count",
+                                   {mine, std::nullopt}, std::nullopt, "update + cull + sort, culling on"};
+                    if (peer)
+                        row.theirs = zeBenchFigure{*peer, std::nullopt};
+                    allocationRows.push_back(row);
+                }
+            }
+    }
+    for (const zeBenchRow& row : allocationRows)
+        zeBenchTable::printRow(row);
+}
+
+/// A folder of its own below the system's temporary folder, removed with everything in it.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ze_bench_peers-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            _path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        if (!_path.empty())
+            std::filesystem::remove_all(_path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    bool isValid() const { return !_path.empty(); }
+    std::string getFile(const char* name) const { return (_path / name).string(); }
+
+private:
+    std::filesystem::path _path;
+};
+
+/// Saving and loading one library's scene: each returns false when it failed.
+struct FileWork
+{
+    virtual ~FileWork() = default;
+    virtual bool save() = 0;
+    virtual bool load() = 0;
+    /// Drops what load read (not timed).
+    virtual void release() = 0;
+    virtual std::string getPath() const = 0;
+};
+
+struct OurFile : FileWork
+{
+    Core::zeZEBContents scene;
+    Core::zeZEBContents read;
+    std::string path;
+    std::size_t cells;
+
+    OurFile(const zeGridScene& grid, std::string file) : path(std::move(file)), cells(grid.cells.size())
+    {
+        scene.entries.push_back({Core::zeStringRef("root"), grid.root.get()});
+    }
+    bool save() override { return Core::zeZEBWriter().writeFile(scene, path.c_str()) == kSuccess; }
+    bool load() override
+    {
+        if (Core::zeZEBReader().readFile(path.c_str(), read) != kSuccess || read.entries.size() != 1)
+            return false;
+        const Sg::zeGroup* root = Sg::zeGroup::dynamicCast(read.entries[0].object.get());
+        return root != nullptr && static_cast<std::size_t>(root->getChildCount()) == cells;
+    }
+    void release() override { read = Core::zeZEBContents(); }
+    std::string getPath() const override { return path; }
+};
+
+#if ZE_BENCH_OSG
+struct TheirFile : FileWork
+{
+    osg::ref_ptr<osg::Node> scene;
+    osg::ref_ptr<osg::Node> read;
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    std::string path;
+    std::size_t cells;
+
+    TheirFile(const zeOsgGridScene& grid, std::string file)
+        : scene(grid.root), path(std::move(file)), cells(grid.cells.size())
+    {
+        options->setObjectCacheHint(osgDB::Options::CACHE_NONE);
+    }
+    bool save() override { return osgDB::writeNodeFile(*scene, path, options.get()); }
+    bool load() override
+    {
+        read = osgDB::readRefNodeFile(path, options.get());
+        const osg::Group* root = read.valid() ? read->asGroup() : nullptr;
+        return root != nullptr && root->getNumChildren() == cells;
+    }
+    void release() override { read = nullptr; }
+    std::string getPath() const override { return path; }
+};
+#endif
+
+double timeOf(FileWork& work, bool (FileWork::*step)(), bool& failed)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    failed = !(work.*step)() || failed;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct FileFigures
+{
+    std::vector<double> saves;
+    std::vector<double> loads;
+    bool failed = false;
+};
+
+void repeatFileWork(FileWork& work, FileFigures& figures)
+{
+    figures.saves.push_back(timeOf(work, &FileWork::save, figures.failed));
+    figures.loads.push_back(timeOf(work, &FileWork::load, figures.failed));
+    work.release();
+}
+
+std::string describeFile(const FileWork& work, const FileFigures& figures)
+{
+    if (figures.failed)
+        return "FAILED";
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(work.getPath(), error);
+    return error ? "size unknown" : std::to_string(bytes / 1024) + " KiB";
+}
+
+void printFileRows(const FileFigures& ours, const FileFigures* theirs, const std::string& notes, std::int32_t n)
+{
+    const std::string scene = "the N = " + std::to_string(n) + " scene";
+    zeBenchRow save{"save " + scene + " to a file", "ms", zeSummarise(ours.saves), std::nullopt, notes};
+    zeBenchRow load{"load " + scene + " from a file", "ms", zeSummarise(ours.loads), std::nullopt, notes};
+    if (theirs != nullptr)
+    {
+        save.theirs = zeSummarise(theirs->saves);
+        load.theirs = zeSummarise(theirs->loads);
+    }
+    zeBenchTable::printRow(save);
+    zeBenchTable::printRow(load);
+}
+
+void measureFiles(const Settings& settings, Ours& ours, Library* theirs)
+{
+    constexpr std::int32_t kFileGrid = 30;
+    TemporaryFolder folder;
+    if (!folder.isValid())
+    {
+        std::fprintf(stderr, "ze_bench_peers: no temporary folder for the file rows\n");
+        return;
+    }
+    zeGridSceneParameters parameters;
+    parameters.n = kFileGrid;
+    ours.buildScene(parameters);
+    OurFile ourFile(*ours.scene, folder.getFile("grid.zeb"));
+    std::unique_ptr<FileWork> theirFile;
+#if ZE_BENCH_OSG
+    if (auto* peer = static_cast<Theirs*>(theirs))
+    {
+        peer->buildScene(parameters);
+        theirFile = std::make_unique<TheirFile>(*peer->scene, folder.getFile("grid.osgb"));
+    }
+#else
+    (void)theirs;
+#endif
+    // The first round loads plugins and fills caches; it is not counted.
+    FileFigures warmUp;
+    FileFigures ourFigures;
+    FileFigures theirFigures;
+    repeatFileWork(ourFile, warmUp);
+    if (theirFile)
+        repeatFileWork(*theirFile, warmUp);
+    for (std::int32_t i = 0; i < settings.fileRepetitions; ++i)
+    {
+        repeatFileWork(ourFile, ourFigures);
+        if (theirFile)
+            repeatFileWork(*theirFile, theirFigures);
+    }
+    std::string notes = "file " + describeFile(ourFile, ourFigures);
+    if (theirFile)
+        notes += " / " + describeFile(*theirFile, theirFigures);
+    notes += ", " + std::to_string(settings.fileRepetitions) + " times each";
+    printFileRows(ourFigures, theirFile ? &theirFigures : nullptr, notes, kFileGrid);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    bool header = true;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--rows-only") == 0)
+            header = false;
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            settings = {1, 0, 2, 1};
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--rows-only] [--quick]\n", argv[0]);
+            return 2;
+        }
+    }
+    libZESg_arkRegister();
+    if (header)
+        zeBenchTable::printHeader();
+    Ours ours;
+#if ZE_BENCH_OSG
+    Theirs peer;
+    Library* theirs = &peer;
+#else
+    Library* theirs = nullptr;
+#endif
+    measureGrids(settings, ours, theirs);
+    measureFiles(settings, ours, theirs);
+    return 0;
+}
