@@ -34,8 +34,8 @@ zeBenchFigure zeSummarise(std::vector<double> samples)
 
 void zeBenchTable::printHeader()
 {
-    std::printf("| %-44s | %-11s | %-22s | %-22s | %-11s | %s\n", "measure", "unit", "ours: median (min)",
-                "theirs: median (min)", "ours/theirs", "notes");
+    std::printf("| %-44s | %-11s | %-22s | %-22s | %-11s | %s\n", "measure", "unit", "ours",
+                "theirs", "ours/theirs", "notes");
     std::printf("|%s|%s|%s|%s|%s|%s\n", std::string(46, '-').c_str(), std::string(13, '-').c_str(),
                 std::string(24, '-').c_str(), std::string(24, '-').c_str(), std::string(13, '-').c_str(), "---");
 }
