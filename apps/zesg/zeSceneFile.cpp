@@ -1,6 +1,7 @@
 #include "apps/zesg/zeSceneFile.h"
 
 #include "apps/zesg/import/zeModelImporter.h"
+#include "apps/zesg/zeWarningCatcher.h"
 #include "platform/core/zeDirEntry.h"
 #include "platform/core/zeDirectory.h"
 #include "platform/core/zeResource.h"
@@ -14,11 +15,11 @@ namespace Qel::Apps {
 
 bool zeSceneFile::isSceneFile(const std::string& path)
 {
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".zeb") == 0)
+        return true;
     std::array<char, sizeof(Core::zeZEB::kMagic)> start{};
     std::ifstream file(path, std::ios::binary);
-    if (file.read(start.data(), start.size()))
-        return std::memcmp(start.data(), Core::zeZEB::kMagic, start.size()) == 0;
-    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zeb") == 0;
+    return file.read(start.data(), start.size()) && std::memcmp(start.data(), Core::zeZEB::kMagic, start.size()) == 0;
 }
 
 zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& error)
@@ -38,10 +39,11 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
 
 zeSmartPointer<Sg::zeNode> zeSceneFile::loadSceneFile(const std::string& path, std::string& error)
 {
+    zeWarningCatcher warnings;
     zeSmartPointer<Core::zeDirectory> directory = Core::zeZEBResource.load(path.c_str());
     if (!directory || !directory->isLoadSuccessful())
     {
-        error = path + ": cannot be read as a scene file";
+        error = path + ": cannot be read as a scene file" + warnings.explainFailure(path);
         return nullptr;
     }
     for (std::int32_t i = 0; i < directory->getSharedCount(); ++i)
@@ -55,9 +57,10 @@ bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& e
 {
     zeSmartPointer<Core::zeDirectory> directory = Core::zeDirectory::_instantiateRef();
     directory->addObject(root, root->getName());
+    zeWarningCatcher warnings;
     if (Core::zeZEBResource.save(path.c_str(), directory) != kSuccess)
     {
-        error = path + ": the scene file cannot be written";
+        error = path + ": the scene file cannot be written" + warnings.explainFailure(path);
         return false;
     }
     return true;

@@ -8,8 +8,8 @@
 
 namespace Qel::Apps {
 
-/// The files the zesg command takes: scene files (ZEB) and model files, told apart by their
-/// first bytes (a file too short to tell by its name ending in .zeb).
+/// The files the zesg command takes: scene files (ZEB: a name ending in .zeb, or a file that
+/// starts as scene files do) and model files (everything else).
 class zeSceneFile
 {
 public:

@@ -41,7 +41,7 @@ const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::
             transform != nullptr && transform->getTarget() == Sg::zeTransform::MODEL_VIEW_MATRIX)
             matrix.multiply(*transform->getMatrix(), matrix);
         if (const auto* camera = Sg::zeCamera::dynamicCast(node);
-            camera != nullptr && (name.empty() || name == node->getName()))
+            camera != nullptr && (name.empty() || (node->getName() != nullptr && name == node->getName())))
         {
             world = matrix;
             return camera;

@@ -25,7 +25,7 @@ const char kUsage[] =
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
     "\n"
-    "A FILE is a scene file (ZEB, told by its first bytes) or a model file that assimp reads\n"
+    "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
     "(glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D ...). `zesg COMMAND --help` tells more.\n"
     "Exit status: 0 on success, 2 for a command line that is not understood, 3 when render finds\n"
     "no OpenGL device, 1 on any other failure (one line on the standard error stream says which).\n";

@@ -56,7 +56,7 @@ zeImportedModel zeModelImporter::import(const std::string& path, std::string& er
     zeAssimpLog log;
     Assimp::Importer importer;
     const aiScene* scene = readScene(importer, path, problem);
-    if (scene != nullptr && !log.getDroppedInput().empty())
+    if (!log.getDroppedInput().empty())
         problem = "a mesh has faces whose indices are out of range (" + log.getDroppedInput() + ")";
     else if (scene != nullptr && (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0)
         problem = "the file holds no complete scene";
