@@ -30,7 +30,9 @@ std::string counted(std::uint64_t count, const std::string& noun, const std::str
 
 std::string quoted(const aiString& name)
 {
-    return "\"" + std::string(name.C_Str()) + "\"";
+    std::string text = "\"";
+    text.append(name.C_Str()).push_back('"');
+    return text;
 }
 
 /// assimp's matrices act on column vectors (translation in the last column); the library's

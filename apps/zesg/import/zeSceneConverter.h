@@ -60,9 +60,10 @@ private:
     zeMaterialConverter _materials;
     std::map<std::uint32_t, zeSmartPointer<Sg::zeAttrSet>> _meshGraphs;
     std::map<std::uint32_t, zeSmartPointer<Attrs::zeAttrList>> _materialLists;
-    /// The cameras (first) and lights (second) of each node name.
+    /// The cameras and lights by the name of the node they belong to, until they are placed.
     std::multimap<std::string, std::uint32_t> _camerasOfNode;
     std::multimap<std::string, std::uint32_t> _lightsOfNode;
+    /// Every light placed, in the order the root's light states switch them on.
     std::vector<zeSmartPointer<Attrs::zeLightAttr>> _lights;
     std::vector<std::string> _notes;
 };
