@@ -133,7 +133,10 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
         std::string path;
         const char* namedNode;
     };
-    for (const Case& model : {Case{kBox, "Mesh"}, Case{kEngine, "ROOT"}, Case{kDuck, "camera1"}})
+    // The X file names its textures by absolute paths of the machine it was made on; the
+    // pictures lie beside it.
+    for (const Case& model : {Case{kBox, "Mesh"}, Case{kEngine, "ROOT"}, Case{kDuck, "camera1"},
+                              Case{kModels + "/X/kwxport_test_cubewithvcolors.x", ""}})
     {
         SCOPED_TRACE(model.path);
         std::string error;
@@ -146,7 +149,10 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
         EXPECT_EQ(stats.textures, expected.textures);
         EXPECT_EQ(stats.cameras, expected.cameras);
         EXPECT_EQ(stats.lights, expected.lights > 0 ? expected.lights : 2) << "two default lights for a model without";
-        EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
+        if (*model.namedNode != '\0')
+        {
+            EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
+        }
     }
 }
 

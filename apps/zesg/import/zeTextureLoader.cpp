@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -119,7 +120,10 @@ zeSmartPointer<Gfx::zeImage> zeTextureLoader::readFile(const std::string& refere
     const std::string path = resolve(_folder, reference);
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    if (!readBytes(path, bytes, reason))
+    // Files often name their textures by where they were made (C:\\models\\wood.png) while the
+    // pictures travel beside them.
+    const std::string beside = resolve(_folder, std::filesystem::path(resolve("", reference)).filename().string());
+    if (!readBytes(path, bytes, reason) && (beside == path || !readBytes(beside, bytes, reason)))
     {
         error = "texture " + name + " cannot be read (" + path + ": " + reason + ")";
         return nullptr;
