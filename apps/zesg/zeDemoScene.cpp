@@ -1,5 +1,7 @@
 #include "apps/zesg/zeDemoScene.h"
 
+#include "apps/zesg/import/zeGraphBounds.h"
+
 #include "platform/attrs/zeBlendFunctionAttr.h"
 #include "platform/attrs/zeBlendStateAttr.h"
 #include "platform/attrs/zeGeometryAttr.h"
@@ -12,7 +14,6 @@
 #include "platform/attrs/zeTextureBindAttr.h"
 #include "platform/attrs/zeTextureStateAttr.h"
 #include "platform/gfx/zeImage.h"
-#include "platform/math/zeAABox.h"
 #include "sg/nodes/zeAttrSet.h"
 #include "sg/nodes/zeBillboard.h"
 #include "sg/nodes/zeGeometry.h"
@@ -184,11 +185,14 @@ zeDemoScene buildDemoScene()
     lamp->setAttenuation(1, 0.05f, 0);
 
     zeSmartPointer<Sg::zeLightStateSet> lit = make<Sg::zeLightStateSet>();
+    std::uint16_t unit = 0;
     for (const zeSmartPointer<Attrs::zeLightAttr>& light : {sun, lamp})
     {
         zeSmartPointer<Attrs::zeLightStateAttr> on = make<Attrs::zeLightStateAttr>();
         on->setLight(light);
         on->setState(true);
+        // The device tells lights apart by the unit of their state; the traversal keeps it.
+        on->setUnit(unit++);
         lit->appendLightStateAttr(on);
     }
     zeSmartPointer<Sg::zeLightSet> lights = make<Sg::zeLightSet>();
@@ -213,51 +217,9 @@ zeDemoScene buildDemoScene()
     scene.root = make<Sg::zeGroup>();
     scene.root->setName("demo");
     scene.root->appendChild(lit);
-    computeBounds(scene.root);
-    // Light sets hold no geometry; their bound is the scene's, so they are never culled.
-    lights->setBound(scene.root->getBound());
+    zeGraphBounds::store(scene.root);
     scene.view.makeLookAt({0, 5.5f, 12}, {0, 0.5f, -1}, {0, 1, 0});
     return scene;
-}
-
-namespace {
-
-zeSmartPointer<Math::zeAABox> boundOf(Sg::zeNode* node)
-{
-    zeSmartPointer<Math::zeAABox> box = make<Math::zeAABox>();
-    if (auto* geometry = Sg::zeGeometry::dynamicCast(node))
-        for (std::int32_t i = 0; i < geometry->getGeometryAttrCount(); ++i)
-            if (auto* shape = Attrs::zeGeometryAttr::dynamicCast(geometry->getGeometryAttr(i)))
-            {
-                Math::zeVec3f min;
-                Math::zeVec3f max;
-                if (shape->getBound(min, max))
-                {
-                    box->extendBy(min);
-                    box->extendBy(max);
-                }
-            }
-    if (auto* group = Sg::zeGroup::dynamicCast(node))
-    {
-        for (std::int32_t i = 0; i < group->getChildCount(); ++i)
-            if (Sg::zeNode* child = group->getChild(i))
-            {
-                zeSmartPointer<Math::zeAABox> childBox = boundOf(child);
-                if (!childBox->isEmpty())
-                    box->extendBy(*childBox);
-            }
-        if (auto* transform = Sg::zeTransform::dynamicCast(node))
-            box->transform(*transform->getMatrix());
-    }
-    node->setBound(box);
-    return box;
-}
-
-} // namespace
-
-void computeBounds(Sg::zeNode* root)
-{
-    boundOf(root);
 }
 
 } // namespace Qel::Apps

@@ -9,7 +9,7 @@ namespace Qel::Apps {
 /// The scene `zesg render` draws when no file is given, built from the library's own nodes: a lit
 /// ground, rows of textured boxes under transforms, transparent panes that must sort back to
 /// front, a switch, a level of detail, a billboard and a time switch, and a second light in a
-/// light set. Every node carries its bound, so culling works.
+/// light set. Every node below the lights carries its bound, so culling works.
 struct zeDemoScene
 {
     zeSmartPointer<Sg::zeGroup> root;
@@ -18,9 +18,5 @@ struct zeDemoScene
 };
 
 zeDemoScene buildDemoScene();
-
-/// Gives every node below `root` a box bound: geometry from its vertices, groups from their
-/// children (moved by a transform's matrix); nodes with nothing to bound get their parent's.
-void computeBounds(Sg::zeNode* root);
 
 } // namespace Qel::Apps

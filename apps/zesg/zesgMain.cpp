@@ -1,28 +1,17 @@
-// The zesg command: zesg render [SCENE.zeb] -o out.png [--size WxH] [--time SECONDS] [--frames N]
+// The zesg command: render, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
-
-#include "platform/attrs/zeClearAttr.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/core/zeDirEntry.h"
-#include "platform/core/zeDirectory.h"
-#include "platform/core/zeResource.h"
-#include "platform/core/zeTimer.h"
-#include "platform/gfx/gl/zeGLVisualContext.h"
+#include "apps/zesg/zeSceneFile.h"
+#include "apps/zesg/zeSceneRenderer.h"
+#include "apps/zesg/zeSceneStats.h"
+#include "apps/zesg/zeSceneView.h"
 #include "platform/gfx/gl/zeImageFile.h"
-#include "platform/math/zeAABox.h"
 #include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeCamera.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/render/zeSorter.h"
-#include "sg/traversal/zeFrustCullTraversal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace Qel;
@@ -30,40 +19,66 @@ using namespace Qel;
 namespace {
 
 const char kUsage[] =
-    "usage: zesg render [SCENE.zeb] -o OUT.png [--size WxH] [--time SECONDS] [--camera NAME] [--frames N]\n"
+    "usage: zesg COMMAND [ARGUMENTS]\n"
     "\n"
-    "Draws a scene file (or, without one, the built-in demo scene) through the culling\n"
-    "traversal with OpenGL and writes the picture as PNG.\n"
+    "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
+    "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
+    "  info FILE                            count what a scene or model file holds\n"
+    "\n"
+    "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
+    "(glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D ...). `zesg COMMAND --help` tells more.\n"
+    "Exit status: 0 on success, 2 for a command line that is not understood, 3 when render finds\n"
+    "no OpenGL device, 1 on any other failure (one line on the standard error stream says which).\n";
+
+const char kRenderUsage[] =
+    "usage: zesg render [FILE] -o OUT.png [--size WxH] [--time SECONDS] [--camera NAME | --framing]\n"
+    "                   [--frames N]\n"
+    "\n"
+    "Draws a scene file, a model file (imported in memory) or, without a file, the built-in demo\n"
+    "scene through the culling traversal with OpenGL and writes the picture as PNG.\n"
     "  -o OUT.png        the picture to write (required)\n"
     "  --size WxH        picture size in pixels (default 1024x768)\n"
     "  --time SECONDS    the scene time of the first frame (default 0)\n"
-    "  --camera NAME     look through the camera node of that name (default: a view framing the scene)\n"
+    "  --camera NAME     look through the camera node of that name (default: the file's first\n"
+    "                    camera, or a view framing the whole scene when it has none)\n"
+    "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
 
-struct RenderOptions
+const char kImportUsage[] =
+    "usage: zesg import MODEL -o SCENE.zeb\n"
+    "\n"
+    "Reads a model file through assimp and writes it as a scene file: the node hierarchy as groups\n"
+    "and transforms (names kept), meshes as geometry with their materials and textures, cameras and\n"
+    "lights, every node with its bounding box. Lines on the standard output tell what was left out\n"
+    "(skeletons, skins, morph targets, animations) or added (default lights). A damaged model, a\n"
+    "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
+    "error stream, exit status 1, and no scene file.\n";
+
+const char kInfoUsage[] =
+    "usage: zesg info FILE\n"
+    "\n"
+    "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
+    "geometries, triangles, textures, cameras and lights (shared objects counted once), then what\n"
+    "an import left out or added.\n";
+
+/// The exit status when the machine has no OpenGL device.
+constexpr int kNoDevice = 3;
+/// The exit status for a command line that is not understood.
+constexpr int kUsageError = 2;
+
+struct Options
 {
-    std::string scene;
+    std::vector<std::string> files;
     std::string output;
     std::int32_t width = 1024;
     std::int32_t height = 768;
     double time = 0;
     std::string camera;
+    bool framing = false;
     std::int32_t frames = 1;
+    bool renderOptions = false;
 };
-
-/// Where the picture is seen from.
-struct View
-{
-    Math::zeMatrix44f matrix;
-    float fieldOfViewX = -1;
-    float fieldOfViewY = 50;
-    float nearPlane = 0.5f;
-    float farPlane = 500;
-};
-
-/// The exit status when the machine has no OpenGL device (other failures give 1).
-constexpr int kNoDevice = 3;
 
 int fail(const std::string& message, int status = 1)
 {
@@ -71,19 +86,23 @@ int fail(const std::string& message, int status = 1)
     return status;
 }
 
-bool parseSize(const char* text, RenderOptions& options)
+bool parseSize(const char* text, Options& options)
 {
     return std::sscanf(text, "%dx%d", &options.width, &options.height) == 2 && options.width > 0 &&
            options.height > 0 && options.width <= 16384 && options.height <= 16384;
 }
 
-/// Reads the render options; an empty string when they are complete, else what is wrong.
-std::string parseRender(int argc, char** argv, RenderOptions& options)
+/// Reads the arguments after the command; an empty string when they are understood, else what
+/// is wrong.
+std::string parse(int argc, char** argv, Options& options)
 {
     for (int i = 2; i < argc; ++i)
     {
-        std::string argument = argv[i];
-        bool hasValue = i + 1 < argc;
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const bool isRenderOption = argument == "--size" || argument == "--time" || argument == "--camera" ||
+                                    argument == "--framing" || argument == "--frames";
+        options.renderOptions = options.renderOptions || isRenderOption;
         if (argument == "-o" && hasValue)
             options.output = argv[++i];
         else if (argument == "--size" && hasValue)
@@ -95,99 +114,26 @@ std::string parseRender(int argc, char** argv, RenderOptions& options)
             options.time = std::atof(argv[++i]);
         else if (argument == "--camera" && hasValue)
             options.camera = argv[++i];
+        else if (argument == "--framing")
+            options.framing = true;
         else if (argument == "--frames" && hasValue)
         {
             options.frames = std::atoi(argv[++i]);
             if (options.frames < 1)
                 return "--frames takes a positive number";
         }
-        else if (argument[0] == '-')
+        else if (!argument.empty() && argument[0] == '-')
             return "unknown or incomplete option " + argument;
-        else if (options.scene.empty())
-            options.scene = argument;
         else
-            return "more than one scene named";
+            options.files.push_back(argument);
     }
-    return options.output.empty() ? "no output picture named (-o OUT.png)" : "";
+    return "";
 }
 
-/// The scene's root: the first entry of the file that is a node.
-zeSmartPointer<Sg::zeNode> loadScene(const std::string& path, std::string& error)
+void printNotes(const std::string& file, const std::vector<std::string>& notes)
 {
-    zeSmartPointer<Core::zeDirectory> directory = Core::zeZEBResource.load(path.c_str());
-    if (!directory || !directory->isLoadSuccessful())
-    {
-        error = path + ": cannot be read as a scene file";
-        return nullptr;
-    }
-    for (std::int32_t i = 0; i < directory->getSharedCount(); ++i)
-        if (Sg::zeNode* node = Sg::zeNode::dynamicCast(directory->getShared(i)->getObject()))
-            return node;
-    error = path + ": the file holds no scene graph";
-    return nullptr;
-}
-
-/// A view that frames the root's bound from above and in front.
-View frameView(const Sg::zeNode* root)
-{
-    Math::zeVec3f centre(0, 0, 0);
-    float radius = 1;
-    if (const Math::zeVolume* bound = root->getBound())
-        bound->getBoundingSphere(centre, radius);
-    const float distance = 2.2f * (radius > 0 ? radius : 1);
-    View view;
-    view.matrix.makeLookAt(centre + Math::zeVec3f(0, 0.5f * distance, distance), centre, {0, 1, 0});
-    view.farPlane = 10 * distance;
-    return view;
-}
-
-/// The view of the camera named `name`: the inverse of its place in the world (the transforms on
-/// the way from the root) and its field of view and planes. False when there is no such camera.
-bool cameraView(Sg::zeNode* root, const std::string& name, View& view)
-{
-    std::vector<std::pair<Sg::zeNode*, Math::zeMatrix44f>> pending = {{root, Math::zeMatrix44f::kIdentity}};
-    while (!pending.empty())
-    {
-        auto [node, world] = pending.back();
-        pending.pop_back();
-        if (const auto* transform = Sg::zeTransform::dynamicCast(node))
-            world.multiply(*transform->getMatrix(), world);
-        if (const auto* camera = Sg::zeCamera::dynamicCast(node); camera != nullptr && node->getName() != nullptr &&
-                                                                  name == node->getName())
-        {
-            view.matrix.invertAffine(world);
-            view.fieldOfViewX = camera->getHorizontalFieldOfView();
-            if (camera->getNearPlane() > 0 && camera->getFarPlane() > camera->getNearPlane())
-            {
-                view.nearPlane = camera->getNearPlane();
-                view.farPlane = camera->getFarPlane();
-            }
-            return true;
-        }
-        if (const auto* group = Sg::zeGroup::dynamicCast(node))
-            for (std::int32_t i = group->getChildCount() - 1; i >= 0; --i)
-                if (Sg::zeNode* child = group->getChild(i))
-                    pending.emplace_back(child, world);
-    }
-    return false;
-}
-
-std::int64_t visitedNodes = 0;
-
-Sg::ZE_TRAVERSAL_SELECT_NODE_RETURN countVisit(Sg::zeTraversal*, Sg::zeNode*)
-{
-    ++visitedNodes;
-    return Sg::ZE_SELECT_NODE_TRAVERSE;
-}
-
-std::int64_t countGeometries(const Sg::zeNode* node)
-{
-    std::int64_t count = Sg::zeGeometry::dynamicCast(node) != nullptr ? 1 : 0;
-    if (const auto* group = Sg::zeGroup::dynamicCast(node))
-        for (std::int32_t i = 0; i < group->getChildCount(); ++i)
-            if (const Sg::zeNode* child = group->getChild(i))
-                count += countGeometries(child);
-    return count;
+    for (const std::string& note : notes)
+        std::printf("%s: %s\n", file.c_str(), note.c_str());
 }
 
 double milliseconds(std::int64_t nanoseconds)
@@ -195,13 +141,15 @@ double milliseconds(std::int64_t nanoseconds)
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
-int render(const RenderOptions& options)
+int render(const Options& options)
 {
-    libZESg_arkRegister();
-    Sg::zeArkRegisterForZEBFiles();
-    View view;
+    if (options.files.size() > 1)
+        return fail("more than one scene named", kUsageError);
+    if (options.output.empty())
+        return fail("no output picture named (-o OUT.png)", kUsageError);
+    Apps::zeSceneView view;
     zeSmartPointer<Sg::zeNode> root;
-    if (options.scene.empty())
+    if (options.files.empty())
     {
         Apps::zeDemoScene demo = Apps::buildDemoScene();
         root = demo.root.get();
@@ -211,92 +159,129 @@ int render(const RenderOptions& options)
     else
     {
         std::string error;
-        root = loadScene(options.scene, error);
-        if (!root)
+        Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(options.files[0], error);
+        if (!loaded.root)
             return fail(error);
-        if (root->getBound() == nullptr)
-            Apps::computeBounds(root);
-        view = frameView(root);
+        printNotes(options.files[0], loaded.notes);
+        root = loaded.root;
+        if (options.framing || !Apps::zeSceneView::throughCamera(root, "", view))
+            view = Apps::zeSceneView::framing(root);
     }
-    if (!options.camera.empty() && !cameraView(root, options.camera, view))
+    if (options.framing && !options.camera.empty())
+        return fail("--camera and --framing choose two different views", kUsageError);
+    if (!options.camera.empty() && !Apps::zeSceneView::throughCamera(root, options.camera, view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
 
-    zeSmartPointer<Gfx::zeGLVisualContext> context = Gfx::zeGLVisualContext::_instantiateRef();
-    if (!context->open(options.width, options.height))
-        return fail("no OpenGL device: " + context->getError(), kNoDevice);
-    zeSmartPointer<Sg::zeFrustCullTraversal> traversal = Sg::zeFrustCullTraversal::_instantiateRef();
-    traversal->setVisualContext(context);
-    traversal->setViewMatrix(&view.matrix);
-    traversal->setPerspective(view.fieldOfViewX, view.fieldOfViewY,
-                              static_cast<float>(options.width) / static_cast<float>(options.height), view.nearPlane,
-                              view.farPlane);
-    traversal->getSorter()->setMode(Sg::zeSorter::PACKAGE_OPAQUE | Sg::zeSorter::SORT_OPAQUE_TEXTURE |
-                                    Sg::zeSorter::PACKAGE_TRANSPARENT | Sg::zeSorter::SORT_TRANSPARENT_DISTANCE);
-    traversal->setMode(Sg::zeFrustCullTraversal::FRUST_CULL, true);
-    traversal->setNodeSelectFunction(countVisit);
-    traversal->setNodeSelectFunctionState(true);
-
-    // Every frame ends with the default clear, which the device performs before it draws again.
-    auto* clear = static_cast<Attrs::zeClearAttr*>(
-        traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0));
-    clear->setColor({0.55f, 0.68f, 0.85f, 1});
-    clear->setBuffers(Attrs::zeClearAttr::kClearColor | Attrs::zeClearAttr::kClearDepth);
-    std::int64_t cullTime = 0;
-    std::int64_t drawTime = 0;
-    for (std::int32_t frame = 0; frame < options.frames; ++frame)
-    {
-        visitedNodes = 0;
-        context->resetHandledCounts();
-        traversal->setTimeAsLong(static_cast<std::int64_t>((options.time + frame / 30.0) * 1e9));
-        std::int64_t start = Core::zeTimer::getGlobalTimeAsLong();
-        traversal->pushProjectionMatrix(traversal->getProjectionMatrix());
-        traversal->apply(root);
-        traversal->popProjectionMatrix();
-        Attrs::zeDisplayListAttr* output = traversal->getOutput();
-        std::int64_t sorted = Core::zeTimer::getGlobalTimeAsLong();
-        clear->apply(context);
-        output->apply(context);
-        zeSmartPointer<Gfx::zeImage> picture = frame + 1 == options.frames ? context->readImage() : nullptr;
-        std::int64_t drawn = Core::zeTimer::getGlobalTimeAsLong();
-        traversal->reset();
-        cullTime = sorted - start;
-        drawTime = drawn - sorted;
-        if (picture)
-        {
-            std::string error;
-            if (Gfx::zeImageFile::writePNG(picture, options.output.c_str(), error) != kSuccess)
-                return fail(error);
-        }
-    }
-    const std::int64_t drawCalls = context->getHandledCount(Attrs::zeGeometryAttr::getClassMetaSafe()->attributeIndex);
-    const std::int64_t geometries = countGeometries(root);
+    Apps::zeSceneRenderer renderer;
+    std::string error;
+    if (!renderer.open(options.width, options.height, error))
+        return fail("no OpenGL device: " + error, kNoDevice);
+    Apps::zeRenderStats stats;
+    zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, options.time, options.frames, stats);
+    if (!picture)
+        return fail("the picture cannot be read back from the device");
+    if (Gfx::zeImageFile::writePNG(picture, options.output.c_str(), error) != kSuccess)
+        return fail(error);
+    const std::int64_t geometries = Apps::zeSceneStats::count(root).geometries;
     std::printf("%s: %lld nodes visited, %lld of %lld geometries culled, %lld draw calls, cull + sort %.2f ms, "
                 "drawing %.2f ms (%s)\n",
-                options.output.c_str(), static_cast<long long>(visitedNodes),
-                static_cast<long long>(geometries > drawCalls ? geometries - drawCalls : 0), static_cast<long long>(geometries),
-                static_cast<long long>(drawCalls), milliseconds(cullTime), milliseconds(drawTime), context->getRenderer().c_str());
+                options.output.c_str(), static_cast<long long>(stats.visitedNodes),
+                static_cast<long long>(geometries > stats.drawCalls ? geometries - stats.drawCalls : 0),
+                static_cast<long long>(geometries), static_cast<long long>(stats.drawCalls),
+                milliseconds(stats.cullNanoseconds), milliseconds(stats.drawNanoseconds), renderer.getRenderer().c_str());
     return 0;
+}
+
+std::string describe(const Apps::zeSceneStats& stats)
+{
+    return std::to_string(stats.nodes) + " nodes, " + std::to_string(stats.geometries) + " geometries, " +
+           std::to_string(stats.triangles) + " triangles, " + std::to_string(stats.textures) + " textures, " +
+           std::to_string(stats.cameras) + " cameras, " + std::to_string(stats.lights) + " lights";
+}
+
+int import(const Options& options)
+{
+    if (options.files.size() != 1 || options.output.empty() || options.renderOptions)
+        return fail("import takes one model file and -o SCENE.zeb (zesg import --help)", kUsageError);
+    const std::string& model = options.files[0];
+    if (Apps::zeSceneFile::isSceneFile(model))
+        return fail(model + ": already a scene file, not a model file");
+    std::string error;
+    Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(model, error);
+    if (!loaded.root)
+        return fail(error);
+    if (!Apps::zeSceneFile::save(loaded.root, options.output, error))
+        return fail(error);
+    printNotes(model, loaded.notes);
+    std::printf("%s: written from %s (%s)\n", options.output.c_str(), model.c_str(),
+                describe(Apps::zeSceneStats::count(loaded.root)).c_str());
+    return 0;
+}
+
+int info(const Options& options)
+{
+    if (options.files.size() != 1 || !options.output.empty() || options.renderOptions)
+        return fail("info takes one file (zesg info --help)", kUsageError);
+    const std::string& file = options.files[0];
+    std::string error;
+    Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(file, error);
+    if (!loaded.root)
+        return fail(error);
+    const Apps::zeSceneStats stats = Apps::zeSceneStats::count(loaded.root);
+    std::printf("file: %s (%s)\nnodes: %lld\ngeometries: %lld\ntriangles: %lld\ntextures: %lld\ncameras: %lld\n"
+                "lights: %lld\n",
+                file.c_str(), loaded.isModel ? "model file" : "scene file", static_cast<long long>(stats.nodes),
+                static_cast<long long>(stats.geometries), static_cast<long long>(stats.triangles),
+                static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
+                static_cast<long long>(stats.lights));
+    printNotes(file, loaded.notes);
+    return 0;
+}
+
+/// A command, its usage and what runs it.
+struct Command
+{
+    const char* name;
+    const char* usage;
+    int (*run)(const Options&);
+};
+
+constexpr Command kCommands[] = {
+    {"render", kRenderUsage, render},
+    {"import", kImportUsage, import},
+    {"info", kInfoUsage, info},
+};
+
+bool isHelp(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    if (argc < 2 || isHelp(argv[1]))
     {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? kUsageError : 0;
     }
-    if (std::strcmp(argv[1], "render") != 0)
-        return fail(std::string("unknown command \"") + argv[1] + "\"; zesg --help lists the commands");
-    if (argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0))
+    for (const Command& command : kCommands)
     {
-        std::fputs(kUsage, stdout);
-        return 0;
+        if (std::strcmp(argv[1], command.name) != 0)
+            continue;
+        if (argc > 2 && isHelp(argv[2]))
+        {
+            std::fputs(command.usage, stdout);
+            return 0;
+        }
+        Options options;
+        const std::string problem = parse(argc, argv, options);
+        if (!problem.empty())
+            return fail(problem, kUsageError);
+        libZESg_arkRegister();
+        Sg::zeArkRegisterForZEBFiles();
+        return command.run(options);
     }
-    RenderOptions options;
-    std::string problem = parseRender(argc, argv, options);
-    if (!problem.empty())
-        return fail(problem);
-    return render(options);
+    return fail(std::string("unknown command \"") + argv[1] + "\"; zesg --help lists the commands", kUsageError);
 }

@@ -1,0 +1,395 @@
+// Model files brought in through the importer: counts against what assimp itself reports, and
+// damaged input of every kind refused with one message naming the file and the problem.
+
+#include "apps/zesg/import/zeModelImporter.h"
+#include "apps/zesg/import/zeSceneConverter.h"
+#include "apps/zesg/import/zeTGAImage.h"
+#include "apps/zesg/zeSceneStats.h"
+#include "sg/frame/zeSgLibrary.h"
+#include "sg/nodes/zeGeometry.h"
+#include "sg/nodes/zeGroup.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qel;
+
+namespace zeModelImportTest {
+
+const std::string kModels = ZE_TEST_MODELS;
+const std::string kBox = kModels + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+const std::string kEngine = kModels + "/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+const std::string kDuck = kModels + "/Collada/duck.dae";
+
+/// A folder of this test program's own, emptied at the start.
+std::filesystem::path scratch()
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("ze_model_import_test_" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string writeFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = (scratch() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+/// What assimp itself says of a model: the meshes its nodes use, their triangles, the textures
+/// their materials name, the cameras and lights.
+struct AssimpCounts
+{
+    std::int64_t meshes = 0;
+    std::int64_t triangles = 0;
+    std::int64_t textures = 0;
+    std::int64_t cameras = 0;
+    std::int64_t lights = 0;
+};
+
+AssimpCounts countWithAssimp(const std::string& path)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    AssimpCounts counts;
+    if (scene == nullptr)
+        return counts;
+    std::set<unsigned> meshes;
+    std::vector<const aiNode*> pending = {scene->mRootNode};
+    while (!pending.empty())
+    {
+        const aiNode* node = pending.back();
+        pending.pop_back();
+        meshes.insert(node->mMeshes, node->mMeshes + node->mNumMeshes);
+        pending.insert(pending.end(), node->mChildren, node->mChildren + node->mNumChildren);
+    }
+    std::set<std::string> textures;
+    for (unsigned mesh : meshes)
+    {
+        counts.triangles += scene->mMeshes[mesh]->mNumFaces;
+        aiString texture;
+        if (scene->mMaterials[scene->mMeshes[mesh]->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &texture) ==
+            AI_SUCCESS)
+            textures.insert(texture.C_Str());
+    }
+    counts.meshes = static_cast<std::int64_t>(meshes.size());
+    counts.textures = static_cast<std::int64_t>(textures.size());
+    counts.cameras = scene->mNumCameras;
+    counts.lights = scene->mNumLights;
+    return counts;
+}
+
+/// The first node named `name` below `root`, or null.
+Sg::zeNode* findNode(Sg::zeNode* root, const std::string& name)
+{
+    std::vector<Sg::zeNode*> pending = {root};
+    while (!pending.empty())
+    {
+        Sg::zeNode* node = pending.back();
+        pending.pop_back();
+        if (node->getName() != nullptr && name == node->getName())
+            return node;
+        if (auto* group = Sg::zeGroup::dynamicCast(node))
+            for (std::int32_t i = 0; i < group->getChildCount(); ++i)
+                pending.push_back(group->getChild(i));
+    }
+    return nullptr;
+}
+
+class zeModelImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { libZESg_arkRegister(); }
+};
+
+TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
+{
+    struct Case
+    {
+        std::string path;
+        const char* namedNode;
+    };
+    // The X file names its textures by absolute paths of the machine it was made on; the
+    // pictures lie beside it.
+    for (const Case& model : {Case{kBox, "Mesh"}, Case{kEngine, "ROOT"}, Case{kDuck, "camera1"},
+                              Case{kModels + "/X/kwxport_test_cubewithvcolors.x", ""}})
+    {
+        SCOPED_TRACE(model.path);
+        std::string error;
+        Apps::zeImportedModel imported = Apps::zeModelImporter::import(model.path, error);
+        ASSERT_TRUE(imported.root) << error;
+        const AssimpCounts expected = countWithAssimp(model.path);
+        const Apps::zeSceneStats stats = Apps::zeSceneStats::count(imported.root);
+        EXPECT_EQ(stats.geometries, expected.meshes);
+        EXPECT_EQ(stats.triangles, expected.triangles);
+        EXPECT_EQ(stats.textures, expected.textures);
+        EXPECT_EQ(stats.cameras, expected.cameras);
+        EXPECT_EQ(stats.lights, expected.lights > 0 ? expected.lights : 2) << "two default lights for a model without";
+        if (*model.namedNode != '\0')
+        {
+            EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
+        }
+    }
+}
+
+TEST_F(zeModelImportTest, GeometryCarriesTheBoxOfItsVertices)
+{
+    std::string error;
+    Apps::zeImportedModel box = Apps::zeModelImporter::import(kBox, error);
+    ASSERT_TRUE(box.root) << error;
+    auto* geometry = Sg::zeGeometry::dynamicCast(findNode(box.root, "Mesh"));
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry->getBound(), nullptr);
+    Math::zeVec3f centre;
+    float radius = 0;
+    geometry->getBound()->getBoundingSphere(centre, radius);
+    EXPECT_NEAR(radius, std::sqrt(0.75f), 1e-4f) << "the unit cube";
+    EXPECT_EQ(box.root->getBound(), nullptr) << "the root holds the lights and is never culled";
+}
+
+TEST_F(zeModelImportTest, SkippedContentIsReported)
+{
+    std::string error;
+    Apps::zeImportedModel skin = Apps::zeModelImporter::import(kModels + "/glTF2/simple_skin/simple_skin.gltf", error);
+    ASSERT_TRUE(skin.root) << error;
+    const std::vector<std::string> expected = {"skipped 1 animation (1 channel): not imported yet",
+                                               "skipped the skins of 1 mesh (2 bones): drawn in their rest pose",
+                                               "the model has no lights: two default lights added"};
+    EXPECT_EQ(skin.notes, expected);
+}
+
+/// A copy of the textured box whose picture file is replaced by `picture` (none when empty).
+std::string boxWithTexture(const std::string& name, const std::string& picture)
+{
+    const std::filesystem::path from = kModels + "/glTF2/BoxTextured-glTF";
+    const std::filesystem::path folder = scratch() / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(from / "BoxTextured.gltf", folder / "BoxTextured.gltf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(from / "BoxTextured0.bin", folder / "BoxTextured0.bin",
+                               std::filesystem::copy_options::overwrite_existing);
+    if (!picture.empty())
+        std::ofstream(folder / "CesiumLogoFlat.png", std::ios::binary) << picture;
+    return (folder / "BoxTextured.gltf").string();
+}
+
+TEST_F(zeModelImportTest, DamagedModelsGiveOneClearError)
+{
+    const std::string glb = readFile(kBox);
+    struct Case
+    {
+        std::string path;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {kModels + "/glTF2/IndexOutOfRange/IndexOutOfRange.gltf", "indices are out of range"},
+        {kModels + "/glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", "indices are out of range"},
+        {kModels + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", "not finite"},
+        {kModels + "/glTF2/RecursiveNodes/RecursiveNodes.gltf", "recursive reference"},
+        {kModels + "/glTF2/SchemaFailures/sceneWrongType.gltf", "cannot be imported"},
+        {kModels + "/glTF2/MissingBin/BoxTextured.gltf", "BoxTextured0.bin"},
+        {(scratch() / "missing.glb").string(), "no such file"},
+        {writeFile("empty.glb", ""), "empty"},
+        {writeFile("truncated.glb", glb.substr(0, glb.size() / 2)), "cannot be imported"},
+        {writeFile("noise.obj", "v 1 2\nf 1 2 9 x\n\x01\x02"), "cannot be imported"},
+        {boxWithTexture("no_picture", ""), "texture \"CesiumLogoFlat.png\" cannot be read"},
+        {boxWithTexture("bad_picture", "not a picture at all"), "neither a PNG nor a JPEG"},
+        {boxWithTexture("cut_picture", readFile(kModels + "/glTF2/BoxTextured-glTF/CesiumLogoFlat.png").substr(0, 300)),
+         "PNG"},
+    };
+    for (const Case& bad : cases)
+    {
+        SCOPED_TRACE(bad.path);
+        std::string error;
+        Apps::zeImportedModel model = Apps::zeModelImporter::import(bad.path, error);
+        EXPECT_FALSE(model.root);
+        EXPECT_TRUE(model.notes.empty());
+        EXPECT_EQ(error.rfind(bad.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(bad.problem), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+// Scenes that assimp's readers would not hand over, built by hand, for the checks the converter
+// makes itself: root -> child, one triangle over three vertices.
+class zeSceneConverterTest : public zeModelImportTest
+{
+protected:
+    zeSceneConverterTest()
+    {
+        scene.mRootNode = new aiNode("root");
+        child = new aiNode("child");
+        scene.mRootNode->addChildren(1, &child);
+        auto* mesh = new aiMesh;
+        mesh->mName = "triangle";
+        mesh->mNumVertices = 3;
+        mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->mNumFaces = 1;
+        mesh->mFaces = new aiFace[1];
+        mesh->mFaces[0].mNumIndices = 3;
+        mesh->mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+        scene.mNumMeshes = 1;
+        scene.mMeshes = new aiMesh*[1]{mesh};
+        scene.mNumMaterials = 1;
+        scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
+        child->mNumMeshes = 1;
+        child->mMeshes = new unsigned[1]{0};
+    }
+
+    std::string convert()
+    {
+        std::string error;
+        Apps::zeSceneConverter converter(scene, "");
+        EXPECT_FALSE(converter.convert("hand-made", error));
+        return error;
+    }
+
+    aiScene scene;
+    aiNode* child;
+};
+
+TEST_F(zeSceneConverterTest, TheSceneAsBuiltConverts)
+{
+    std::string error;
+    Apps::zeSceneConverter converter(scene, "");
+    zeSmartPointer<Sg::zeNode> root = converter.convert("hand-made", error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(Apps::zeSceneStats::count(root).triangles, 1);
+}
+
+TEST_F(zeSceneConverterTest, DamagedMeshesAndTransformsAreRefused)
+{
+    scene.mMeshes[0]->mFaces[0].mIndices[2] = 3;
+    EXPECT_EQ(convert(), "mesh \"triangle\": face 0 names vertex 3 of 3 (index out of range)");
+    scene.mMeshes[0]->mFaces[0].mIndices[2] = 2;
+    scene.mMeshes[0]->mVertices[1].y = std::nanf("");
+    EXPECT_EQ(convert(), "mesh \"triangle\": vertex 1 has a position that is not finite (NaN or infinite)");
+    scene.mMeshes[0]->mVertices[1].y = 0;
+    child->mTransformation.a4 = INFINITY;
+    EXPECT_EQ(convert(), "node \"child\" has a transform that is not finite (NaN or infinite)");
+    child->mTransformation.a4 = 0;
+    child->mMeshes[0] = 1;
+    EXPECT_EQ(convert(), "node \"child\" names mesh 1 of 1");
+}
+
+TEST_F(zeSceneConverterTest, HierarchiesThatLoopOrGoTooDeepAreRefused)
+{
+    // child -> root: a loop, taken apart again before the scene deletes its nodes.
+    child->mNumChildren = 1;
+    child->mChildren = new aiNode*[1]{scene.mRootNode};
+    EXPECT_EQ(convert(), "the node hierarchy has a cycle through node \"root\"");
+    delete[] child->mChildren;
+    child->mChildren = nullptr;
+    child->mNumChildren = 0;
+
+    aiNode* last = child;
+    for (std::int32_t depth = 3; depth <= Apps::zeSceneConverter::kMaxDepth; ++depth)
+    {
+        auto* deeper = new aiNode("level");
+        last->addChildren(1, &deeper);
+        last = deeper;
+    }
+    std::string error;
+    EXPECT_TRUE(Apps::zeSceneConverter(scene, "").convert("deep", error)) << error;
+    auto* tooDeep = new aiNode("too deep");
+    last->addChildren(1, &tooDeep);
+    EXPECT_EQ(convert(), "the node hierarchy is deeper than 1000 levels");
+}
+
+TEST(zeTGAImage, ReadsRunLengthPicturesAndRefusesCutOnes)
+{
+    // 3 × 1, grey, bottom row first: a run of two pixels of 0x40, then one literal pixel 0x80.
+    std::string tga(18, '\0');
+    tga[2] = 11;
+    tga[12] = 3;
+    tga[14] = 1;
+    tga[16] = 8;
+    tga += std::string{'\x81', '\x40', '\x00', '\x80'};
+    std::string error;
+    zeSmartPointer<Gfx::zeImage> image =
+        Apps::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size(), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->getPixel(0, 0), 0xFF404040u);
+    EXPECT_EQ(image->getPixel(1, 0), 0xFF404040u);
+    EXPECT_EQ(image->getPixel(2, 0), 0xFF808080u);
+    for (std::size_t size = 0; size < tga.size(); ++size)
+        EXPECT_FALSE(Apps::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), size, error))
+            << size << " bytes";
+}
+
+/// Runs the zesg command with `arguments`; its exit status, and what it wrote to the standard
+/// error stream in `errors`.
+int runCommand(const std::string& arguments, std::string& errors)
+{
+    const std::string errorFile = (scratch() / "stderr.txt").string();
+    const int status = std::system((std::string(ZE_TEST_COMMAND) + " " + arguments + " >/dev/null 2>" + errorFile).c_str());
+    errors = readFile(errorFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(zesgImport, AFailedImportLeavesNoSceneFile)
+{
+    const std::string bad = kModels + "/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb";
+    struct Case
+    {
+        std::string arguments;
+        std::string output;
+        std::string message;
+    };
+    const std::string fresh = (scratch() / "fresh.zeb").string();
+    const std::string kept = writeFile("kept.zeb", "an older file");
+    const std::string unwritable = (scratch() / "no/such/folder/out.zeb").string();
+    const Case cases[] = {
+        {bad + " -o " + fresh, fresh, "zesg: " + bad + ": mesh \"Mesh\": vertex 0 has a position that is not finite"},
+        {bad + " -o " + kept, kept, "zesg: " + bad + ": "},
+        {kBox + " -o " + unwritable, unwritable, "zesg: " + unwritable + ": the scene file cannot be written"},
+    };
+    for (const Case& failure : cases)
+    {
+        SCOPED_TRACE(failure.arguments);
+        std::string errors;
+        EXPECT_EQ(runCommand("import " + failure.arguments, errors), 1);
+        EXPECT_EQ(errors.rfind(failure.message, 0), 0u) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+        if (failure.output == kept)
+            EXPECT_EQ(readFile(kept), "an older file");
+        else
+            EXPECT_FALSE(std::filesystem::exists(failure.output));
+        EXPECT_FALSE(std::filesystem::exists(failure.output + ".tmp"));
+    }
+}
+
+/// Removes the scratch folder when the program ends.
+class ScratchCleaner : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::filesystem::remove_all(scratch()); }
+};
+
+const auto* const kCleaner = ::testing::AddGlobalTestEnvironment(new ScratchCleaner);
+
+} // namespace zeModelImportTest
