@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace Qel::Core {
@@ -40,6 +41,13 @@ public:
     std::int32_t append(zeObject* object)
     {
         const std::int32_t index = getCount();
+        // Within the capacity the element is made in place; only growing takes the general path.
+        if (index < items().capacity())
+        {
+            new (items().data() + index) Element(object);
+            items().setCountUnchecked(index + 1);
+            return index;
+        }
         return insert(index, object) == kSuccess ? index : -1;
     }
     /// Inserts `object` before the element at `index` (0 to getCount()).

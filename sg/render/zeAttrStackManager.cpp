@@ -238,13 +238,6 @@ void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
 
 // ---- lights -------------------------------------------------------------------------------------
 
-std::int32_t zeAttrStackManager::getAttrHandleSafe(Attrs::zeAttr* attribute) const
-{
-    if (attribute->isOfExactType(Attrs::zeLightStateAttr::getClassMeta()))
-        return getLightAttrHandle(static_cast<const Attrs::zeLightStateAttr*>(attribute));
-    return getAttrHandle(attribute);
-}
-
 std::int32_t zeAttrStackManager::getLightAttrHandle(const Attrs::zeLightStateAttr* attribute) const
 {
     const std::int32_t unit = findLightUnit(attribute->getLight());
