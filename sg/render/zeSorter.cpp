@@ -61,8 +61,24 @@ std::uint64_t descendingTextureKey(const zeRenderPackage* package)
     return ~textureKey(package);
 }
 
-void fillIdentityOrder(Core::zeIntList* order, std::int32_t count)
+// Sort scratch has room for every package of the pool, so it grows only in the frames in which
+// the pool grows.
+template <class T>
+void resizeScratch(Core::zeMemoryRef<T>& scratch, std::int32_t count, std::int32_t room, Core::zeMemoryPool* pool)
 {
+    const std::int32_t needed = std::max(count, room);
+    if (needed > scratch.capacity() && !scratch.reserve(needed, pool))
+        return;
+    scratch.resize(count, pool);
+}
+
+// Packages keep room for state and geometry lists up to this length; longer lists are rare and
+// grow on their own.
+constexpr std::int32_t kMaxPackageRoom = 64;
+
+void fillIdentityOrder(Core::zeIntList* order, std::int32_t count, std::int32_t room)
+{
+    order->setCapacity(std::max(count, room));
     order->setCount(count);
     for (std::int32_t i = 0; i < count; ++i)
         order->get(i) = i;
@@ -100,10 +116,36 @@ void zeSorter::initDisplayList()
 
 zeRenderPackage* zeSorter::allocateRenderPackage()
 {
-    zeRenderPackage* package = _renderPackagePool->allocate();
+    zeRenderPackage* package = _renderPackagePool->allocateScaled();
     package->_cachedStateAttrs = package->_stateAttrs.get();
     package->_distance = 0.0f;
+    // Packages the pool has just made get their room while the pool allocates anyway.
+    reservePackageRoom(_roomedPackageCount);
     return package;
+}
+
+void zeSorter::reservePackageRoom(std::int32_t first)
+{
+    for (std::int32_t i = first; i < _renderPackagePool->getItemCount(); ++i)
+    {
+        zeRenderPackage* package = _renderPackagePool->getItem(i);
+        package->_stateAttrs->setCapacity(_packageStateRoom);
+        package->_geomAttrs->setCapacity(_packageGeometryRoom);
+    }
+    _roomedPackageCount = _renderPackagePool->getItemCount();
+}
+
+// A package handed a longer list than any before would otherwise make every package that meets
+// such a list later grow it in a frame of its own; all of them get the room at once instead.
+void zeSorter::widenPackageRoom(const zeRenderPackage* package)
+{
+    const std::int32_t state = std::min(package->_stateAttrs->getCount(), kMaxPackageRoom);
+    const std::int32_t geometry = std::min(package->_geomAttrs->getCount(), kMaxPackageRoom);
+    if (state <= _packageStateRoom && geometry <= _packageGeometryRoom)
+        return;
+    _packageStateRoom = std::max(_packageStateRoom, state);
+    _packageGeometryRoom = std::max(_packageGeometryRoom, geometry);
+    reservePackageRoom(0);
 }
 
 void zeSorter::reset()
@@ -213,6 +255,7 @@ zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackMana
     if (sameState != nullptr && !needsDistance)
     {
         zeForEachDrawableAttr(geometry, [sameState](Attrs::zeAttr* attribute) { sameState->_geomAttrs->append(attribute); });
+        widenPackageRoom(sameState);
         return nullptr;
     }
     zeRenderPackage* package = allocateRenderPackage();
@@ -227,6 +270,7 @@ zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackMana
     {
         package->build(geometry, manager);
     }
+    widenPackageRoom(package);
     _cachedPackage = package;
     return package;
 }
@@ -345,7 +389,7 @@ void zeSorter::outputOpaque(zeAttrStackManager* manager)
     const std::int32_t count = _opaquePackages->getCount();
     const bool orderKept = _opaquePackageIndices->getCount() == count;
     if (!orderKept)
-        fillIdentityOrder(_opaquePackageIndices.get(), count);
+        fillIdentityOrder(_opaquePackageIndices.get(), count, _renderPackagePool->getItemCount());
     sortOpaque(orderKept);
     sequentialStateReduce(_opaquePackages.get(), _opaquePackageIndices.get(), _opaqueAttrs.get(), manager);
     _dlist->append(_opaqueAttrs.get());
@@ -373,7 +417,7 @@ void zeSorter::sortOpaque(bool orderKept)
 
 void zeSorter::outputTransparent(zeAttrStackManager* manager)
 {
-    fillIdentityOrder(_transpPackageIndices.get(), _transpPackages->getCount());
+    fillIdentityOrder(_transpPackageIndices.get(), _transpPackages->getCount(), _renderPackagePool->getItemCount());
     if ((_mode & SORT_TRANSPARENT_DISTANCE) != 0)
         sortByKey(_transpPackages.get(), _transpPackageIndices.get(), &backToFrontKey);
     else if ((_mode & SORT_TRANSPARENT_TEXTURE) != 0)
@@ -419,7 +463,7 @@ void zeSorter::separateFrontAndBack(zeAttrStackManager* manager)
 
 void zeSorter::outputFirst(zeAttrStackManager* manager)
 {
-    fillIdentityOrder(_firstPackageIndices.get(), _firstPackages->getCount());
+    fillIdentityOrder(_firstPackageIndices.get(), _firstPackages->getCount(), 0);
     sequentialStateReduce(_firstPackages.get(), _firstPackageIndices.get(), _firstAttrs.get(), manager);
     sequentialStateReduce(_emptyRenderPackageList.get(), _emptyRenderPackageIndices.get(),
                           _firstEmptyRenderPackageAttrs.get(), manager);
@@ -517,7 +561,7 @@ void zeSorter::sortByTextureThenDistance(const zeRenderPackageList* packages, Co
 void zeSorter::fillSortEntries(const zeRenderPackageList* packages, const Core::zeIntList* order, SortKeyFunction key)
 {
     const std::int32_t count = order->getCount();
-    _sortEntries.resize(count, getMemoryPool());
+    resizeScratch(_sortEntries, count, _renderPackagePool->getItemCount(), getMemoryPool());
     for (std::int32_t i = 0; i < count; ++i)
     {
         const std::int32_t package = order->get(i);
@@ -538,32 +582,37 @@ void zeSorter::storeSortedOrder(Core::zeIntList* order) const
         order->get(i) = _sortEntries[i].package;
 }
 
-std::uintptr_t zeSorter::getOpaqueTextureKey(std::int32_t position) const
+void zeSorter::fillOpaqueTextureKeys()
 {
-    return textureKey(_opaquePackages->get(_opaquePackageIndices->get(position)));
+    const std::int32_t count = _opaquePackages->getCount();
+    resizeScratch(_opaqueTextureKeys, count, _renderPackagePool->getItemCount(), getMemoryPool());
+    for (std::int32_t i = 0; i < count; ++i)
+        _opaqueTextureKeys[i] = textureKey(_opaquePackages->get(i));
 }
 
+std::uintptr_t zeSorter::getOpaqueTextureKey(std::int32_t position) const
+{
+    return _opaqueTextureKeys[_opaquePackageIndices->get(position)];
+}
+
+bool zeSorter::isOpaqueOrderSorted() const
+{
+    for (std::int32_t i = 0; i + 1 < _opaquePackageIndices->getCount(); ++i)
+        if (getOpaqueTextureKey(i) > getOpaqueTextureKey(i + 1))
+            return false;
+    return true;
+}
+
+// Exchanging neighbours is stable, so the bubble sort's result is last frame's order stably
+// sorted by key. A kept order is usually sorted already and costs one pass; when culling changed
+// which packages there are, last frame's order is no longer nearly sorted and exchanges would
+// take quadratic time, so the same result comes from a stable sort instead.
 void zeSorter::bubbleSortCompareCachedValue()
 {
-    std::int32_t* order = _opaquePackageIndices->getArray();
-    const std::int32_t count = _opaquePackageIndices->getCount();
-    std::int32_t start = 0;
-    for (;;)
-    {
-        std::int32_t firstExchange = -1;
-        for (std::int32_t i = start; i + 1 < count; ++i)
-        {
-            if (getOpaqueTextureKey(i) <= getOpaqueTextureKey(i + 1))
-                continue;
-            std::swap(order[i], order[i + 1]);
-            if (firstExchange < 0)
-                firstExchange = i;
-        }
-        if (firstExchange < 0)
-            return;
-        // Before the first exchange the order held; the exchanged key may belong further down.
-        start = firstExchange > 0 ? firstExchange - 1 : 0;
-    }
+    fillOpaqueTextureKeys();
+    if (isOpaqueOrderSorted())
+        return;
+    sortByKey(_opaquePackages.get(), _opaquePackageIndices.get(), &textureKey);
 }
 
 void zeSorter::quickSortCompareCachedValue()
@@ -572,6 +621,12 @@ void zeSorter::quickSortCompareCachedValue()
 }
 
 void zeSorter::internalQuickSortCompareCachedValue(std::int32_t first, std::int32_t last)
+{
+    fillOpaqueTextureKeys();
+    quickSortOpaqueRange(first, last);
+}
+
+void zeSorter::quickSortOpaqueRange(std::int32_t first, std::int32_t last)
 {
     std::int32_t* order = _opaquePackageIndices->getArray();
     while (first < last)
@@ -594,12 +649,12 @@ void zeSorter::internalQuickSortCompareCachedValue(std::int32_t first, std::int3
         // Recursing into the smaller part keeps the depth logarithmic.
         if (high - first < last - low)
         {
-            internalQuickSortCompareCachedValue(first, high);
+            quickSortOpaqueRange(first, high);
             first = low;
         }
         else
         {
-            internalQuickSortCompareCachedValue(low, last);
+            quickSortOpaqueRange(low, last);
             last = high;
         }
     }
