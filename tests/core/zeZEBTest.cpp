@@ -424,6 +424,8 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
         {"object longer than its fields", FileBuilder().header().leafClass().objects(1).u32(2).u8(1).u8(0).directory({1}).bytes, "bytes more"},
         {"trailing bytes", FileBuilder().header().holderClass().objects(1).holder(0).directory({1}).u8(0).bytes, "follow the directory"},
         {"unknown field kind", FileBuilder().header().u32(1).string("zeTestLeaf").u32(1).string("_flag").u8(9).bytes, "unknown field kind"},
+        {"field stored twice", FileBuilder().header().u32(1).string("zeTestHolder").u32(2).string("_child").u8(kZEFieldObjectRef).string("_child").u8(kZEFieldObjectRef).bytes,
+         "_child of zeTestHolder is stored twice"},
     };
     for (const Case& test : cases)
     {
