@@ -130,6 +130,9 @@ struct StoredClass
     zeMetaObject* stored = nullptr;
     zeMetaObject* created = nullptr;
     std::vector<StoredField> fields;
+    /// By field index of the created class: a field made with its owner that the file fills, so
+    /// new instances leave it empty.
+    std::vector<bool> filled;
 };
 
 class Decoder
@@ -266,7 +269,16 @@ private:
                 return _in.fail("the field " + field.name + " of " + className + " is stored twice");
             filled.push_back(field.target);
         }
+        markConstructedFields(storedClass, filled);
         return true;
+    }
+
+    static void markConstructedFields(StoredClass& storedClass, const std::vector<const zeMetaField*>& filled)
+    {
+        storedClass.filled.assign(static_cast<std::size_t>(storedClass.created->getFieldCount()), false);
+        for (const zeMetaField* field : filled)
+            if (field->getKind() == kZEFieldObjectRef && static_cast<const zeObjectRefMetaField*>(field)->isConstruct())
+                storedClass.filled[static_cast<std::size_t>(field->getIndex())] = true;
     }
 
     bool readObjects()
@@ -285,7 +297,7 @@ private:
                 return _in.fail("object " + std::to_string(i) + " names class " + std::to_string(classIndex) + " of " +
                                 std::to_string(_classes.size()));
             zeSmartPointer<zeObject> object;
-            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr));
+            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr, _classes[classIndex].filled));
             if (!object)
                 return _in.fail(std::string("cannot create an instance of ") + _classes[classIndex].created->getName());
             _objects.push_back(std::move(object));
@@ -395,7 +407,7 @@ private:
             return true;
         }
         case kZEFieldObjectRef:
-            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot);
+            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot, owner);
         case kZEFieldMemoryRef:
             return readBlock(in, type, static_cast<const zeMemoryRefMetaField*>(field), slot, owner);
         case kZEFieldRawRef:
@@ -419,7 +431,7 @@ private:
         return true;
     }
 
-    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot)
+    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot, zeObject* owner)
     {
         zeObject* object = nullptr;
         std::uint32_t ref = 0;
@@ -428,9 +440,14 @@ private:
         if (!field->accepts(object))
             return in.fail(std::string("an object of class ") + object->getMeta()->getName() + " where " +
                            field->getReferencedClass()->getName() + " is expected");
-        // A constructed object stays when the file holds none: code relies on it being there.
+        // An object made with its owner is there even when the file holds none: code relies on
+        // it. The reader left it empty, expecting the file's.
         if (object == nullptr && field->isConstruct())
+        {
+            if (field->getSlot(slot) == nullptr)
+                field->initializeValue(owner, slot);
             return true;
+        }
         // An object made with its owner belongs to that owner alone.
         if (object != nullptr && field->isConstruct() && !takeOwnership(ref))
             return in.fail("an object that belongs to one owner is held by a second one");

@@ -471,6 +471,33 @@ TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsNotShared)
     EXPECT_NE(warnings().back().find("held by a second one"), std::string::npos) << warnings().back();
 }
 
+// Readers leave such an object out until the file says what it is: the file's own, or (when the
+// file holds none) one made as the owner would make it.
+TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsTheFilesOrANewOne)
+{
+    zeSmartPointer<zeTestHolder> stored = zeTestHolder::_instantiateRef();
+    stored->_owned->_flag = false;
+    zeZEBContents written;
+    written.entries.push_back({zeStringRef(), stored.get()});
+    zeZEBContents read;
+    ASSERT_EQ(decode(encode(written), read), kSuccess);
+    const auto* holder = static_cast<const zeTestHolder*>(read.entries[0].object.get());
+    ASSERT_NE(holder->_owned, nullptr);
+    EXPECT_FALSE(holder->_owned->_flag);
+
+    // One holder whose only stored field, the owned leaf, is null.
+    std::vector<std::uint8_t> bytes = FileBuilder()
+                                          .header()
+                                          .u32(1).string("zeTestHolder").u32(1).string("_owned").u8(kZEFieldObjectRef)
+                                          .objects(1).u32(4).u32(0)
+                                          .directory({1})
+                                          .bytes;
+    ASSERT_EQ(decode(bytes, read), kSuccess);
+    holder = static_cast<const zeTestHolder*>(read.entries[0].object.get());
+    ASSERT_NE(holder->_owned, nullptr);
+    EXPECT_TRUE(holder->_owned->_flag);
+}
+
 TEST_F(ZEBTest, WritingReplacesTheFileOnlyWhenComplete)
 {
     std::string path = ::testing::TempDir() + "zeb_write_test.zeb";
