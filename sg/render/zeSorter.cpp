@@ -476,8 +476,10 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
                                      Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
     const Attrs::zeNonRefCountedAttrList* previousState = nullptr;
-    for (std::int32_t i = 0; i < order->getCount(); ++i)
+    const std::int32_t count = order->getCount();
+    for (std::int32_t i = 0; i < count; ++i)
     {
+        prefetchPackages(packages, order, i, count);
         zeRenderPackage* package = packages->get(order->get(i));
         if (!package->isCompound())
         {
@@ -487,6 +489,36 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
         const zeRenderPackageList* members = package->_theMass.get();
         for (std::int32_t member = 0; member < members->getCount(); ++member)
             emitPackage(members->get(member), out, manager, previousState);
+    }
+}
+
+// A frame's packages and their attributes are far apart in memory and rarely still in the cache,
+// and each is reached through the one before (package, its lists, their elements): the packages
+// a few places ahead in the order are fetched in stages, one link further each step closer.
+void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
+                                std::int32_t position, std::int32_t count)
+{
+    constexpr std::int32_t kStep = 2;
+    const std::int32_t* indices = order->getArray();
+    if (position + 3 * kStep < count)
+        __builtin_prefetch(packages->get(indices[position + 3 * kStep]));
+    if (position + 2 * kStep < count)
+    {
+        const zeRenderPackage* package = packages->get(indices[position + 2 * kStep]);
+        __builtin_prefetch(package->_cachedStateAttrs);
+        __builtin_prefetch(package->_geomAttrs.get());
+    }
+    if (position + kStep < count)
+    {
+        const zeRenderPackage* package = packages->get(indices[position + kStep]);
+        __builtin_prefetch(package->_cachedStateAttrs->getArray());
+        __builtin_prefetch(package->_geomAttrs->getArray());
+    }
+    if (position + 1 < count)
+    {
+        const Attrs::zeNonRefCountedAttrList* state = packages->get(indices[position + 1])->_cachedStateAttrs;
+        for (std::int32_t i = 0; i < state->getCount(); ++i)
+            __builtin_prefetch(state->get(i));
     }
 }
 

@@ -194,6 +194,8 @@ private:
     /// Draws every geometry of the transparent output twice, culling front faces then back faces.
     void separateFrontAndBack(zeAttrStackManager* manager);
 
+    static void prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
+                                 std::int32_t position, std::int32_t count);
     void emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager,
                      const Attrs::zeNonRefCountedAttrList*& previousState);
     void emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
