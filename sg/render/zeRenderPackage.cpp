@@ -12,23 +12,11 @@ ZE_DEFINE_FIELDS(zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackageList, zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackagePool, zeRenderPackage)
 
-namespace {
-
-// Room a new package's lists have from the start: enough for common state, and allocated right
-// after the package, so that drawing it reads one stretch of memory.
-constexpr std::int32_t kInitialStateRoom = 8;
-constexpr std::int32_t kInitialGeometryRoom = 2;
-
-} // namespace
-
 void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
 {
     zeObject::userInstantiate(fromFileOrCopy);
-    if (fromFileOrCopy)
-        return;
-    _cachedStateAttrs = _stateAttrs.get();
-    _stateAttrs->setCapacity(kInitialStateRoom);
-    _geomAttrs->setCapacity(kInitialGeometryRoom);
+    if (!fromFileOrCopy)
+        _cachedStateAttrs = _stateAttrs.get();
 }
 
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
