@@ -534,17 +534,22 @@ void zeSorter::emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* o
         out->append(geometry->get(i));
 }
 
+// The loops write through pointers the compiler cannot tell apart from what they read, so the
+// arrays they read on every step are taken once.
 void zeSorter::emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
-    const Attrs::zeNonRefCountedAttrList* state = package->_cachedStateAttrs;
-    for (std::int32_t i = 0; i < state->getCount(); ++i)
+    const zeSmartPointer<Core::zeObject>* stacks = manager->getStacksArray()->getArray();
+    Core::zeIntList* current = _curList.get();
+    Core::zeObject* const* state = package->_cachedStateAttrs->getArray();
+    const std::int32_t stateCount = package->_cachedStateAttrs->getCount();
+    for (std::int32_t i = 0; i < stateCount; ++i)
     {
-        Attrs::zeAttr* attribute = state->get(i);
+        auto* attribute = static_cast<Attrs::zeAttr*>(state[i]);
         const std::int32_t handle = manager->getAttrHandleSafe(attribute);
         if (handle < 0)
             continue;
-        _curList->append(handle);
-        zeAttrStack* stack = manager->getStack(handle);
+        current->append(handle);
+        auto* stack = static_cast<zeAttrStack*>(stacks[handle].get());
         stack->_cachedRenderPackage = package;
         if (stack->_lastIncrementalFlushedAttr != attribute)
         {
@@ -553,13 +558,16 @@ void zeSorter::emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out
         }
     }
     // What the previous package set and this one does not goes back to its default.
-    for (std::int32_t i = 0; i < _prevList->getCount(); ++i)
+    const std::int32_t* previous = _prevList->getArray();
+    const std::int32_t previousCount = _prevList->getCount();
+    for (std::int32_t i = 0; i < previousCount; ++i)
     {
-        zeAttrStack* stack = manager->getStack(_prevList->get(i));
-        if (stack->_cachedRenderPackage == package || stack->_lastIncrementalFlushedAttr == stack->getDefault())
+        auto* stack = static_cast<zeAttrStack*>(stacks[previous[i]].get());
+        Attrs::zeAttr* defaultAttr = stack->getDefault();
+        if (stack->_cachedRenderPackage == package || stack->_lastIncrementalFlushedAttr == defaultAttr)
             continue;
-        out->append(stack->getDefault());
-        stack->_lastIncrementalFlushedAttr = stack->getDefault();
+        out->append(defaultAttr);
+        stack->_lastIncrementalFlushedAttr = defaultAttr;
     }
     std::swap(_curList, _prevList);
     _curList->removeAll();
