@@ -23,6 +23,8 @@ class zeObjectListBase : public zeObject
 {
 public:
     std::int32_t getCount() const { return items().count(); }
+    /// The number of elements the list holds without allocating.
+    std::int32_t getCapacity() const { return items().capacity(); }
     /// The elements themselves, getCount() of them; valid until the list changes.
     Element* getArray() const { return items().data(); }
     /// The element at `index`, which must be below getCount().

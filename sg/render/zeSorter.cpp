@@ -72,6 +72,16 @@ void resizeScratch(Core::zeMemoryRef<T>& scratch, std::int32_t count, std::int32
     scratch.resize(count, pool);
 }
 
+// A display list keeps room for a quarter more than the frame just ended put in it, growing
+// geometrically: the next frames, which differ little, then fill it without allocating.
+void keepRoom(Attrs::zeDisplayListAttr* list)
+{
+    Attrs::zeAttrList* attributes = list->getAttrs();
+    const std::int32_t room = attributes->getCount() + attributes->getCount() / 4;
+    if (room > attributes->getCapacity())
+        attributes->setCapacity(std::max(room, 2 * attributes->getCapacity()));
+}
+
 // Packages keep room for state and geometry lists up to this length; longer lists are rare and
 // grow on their own.
 constexpr std::int32_t kMaxPackageRoom = 64;
@@ -153,9 +163,11 @@ void zeSorter::reset()
     _isCompoundPackageOpen = false;
     _compoundPackage = nullptr;
     _outputCreated = false;
-    _firstPackages->removeAll();
-    _transpPackages->removeAll();
-    _opaquePackages->removeAll();
+    for (zeRenderPackageList* list : {_firstPackages.get(), _transpPackages.get(), _opaquePackages.get()})
+    {
+        list->setCapacity(_renderPackagePool->getItemCount());
+        list->removeAll();
+    }
     // Items beyond the next free index were emptied when they were last handed back.
     for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
         _renderPackagePool->getItem(i)->_theMass->removeAll();
@@ -163,7 +175,10 @@ void zeSorter::reset()
     for (Attrs::zeDisplayListAttr* list : {_firstAttrs.get(), _transpAttrs.get(), _opaqueAttrs.get(),
                                            _lastEmptyRenderPackageAttrs.get(), _firstEmptyRenderPackageAttrs.get(),
                                            _lightAttrs.get(), _dlist.get()})
+    {
+        keepRoom(list);
         list->removeAll();
+    }
     initDisplayList();
     _curList->removeAll();
     _prevList->removeAll();
