@@ -7,11 +7,6 @@ namespace Qel::Attrs {
 ZE_DEFINE_OBJECT(zeDisplayListAttr, zeAttrList)
 ZE_DEFINE_FIELDS(zeDisplayListAttr)
 
-std::int32_t zeDisplayListAttr::append(zeAttr* attribute)
-{
-    return attribute != this ? _attrs->append(attribute) : -1;
-}
-
 zeResult zeDisplayListAttr::append(zeAttr* const* attributes, std::int32_t count)
 {
     for (std::int32_t i = 0; i < count && attributes != nullptr; ++i)

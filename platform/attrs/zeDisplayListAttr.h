@@ -17,7 +17,7 @@ class zeDisplayListAttr : public zeAttr
 public:
     /// Appends `attribute`; returns its position, or -1 for the list itself or when out of
     /// memory.
-    std::int32_t append(zeAttr* attribute);
+    std::int32_t append(zeAttr* attribute) { return attribute != this ? _attrs->append(attribute) : -1; }
     /// Appends `count` attributes in order; fails when one is the list itself or out of memory.
     zeResult append(zeAttr* const* attributes, std::int32_t count);
     /// Entry `index`, or null outside the list.

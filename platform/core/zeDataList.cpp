@@ -3,6 +3,7 @@
 #include "platform/core/zeMemoryRefEditing.h"
 #include "platform/core/zeMetaObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +21,12 @@ zeResult zeDataList::resizeAndSetCount(std::int32_t count, std::int32_t elementS
 {
     const std::int64_t bytes = std::int64_t{count} * elementSize;
     if (count < 0 || elementSize < 1 || bytes > std::numeric_limits<std::int32_t>::max())
+        return kFailure;
+    // Growing doubles the room, so a count that creeps up frame by frame allocates rarely.
+    const std::int64_t room = std::max<std::int64_t>(bytes, std::int64_t{2} * _data.capacity());
+    if (bytes > _data.capacity() &&
+        !_data.reserve(static_cast<std::int32_t>(std::min<std::int64_t>(room, std::numeric_limits<std::int32_t>::max())),
+                       getMemoryPool()))
         return kFailure;
     if (!_data.resize(static_cast<std::int32_t>(bytes), getMemoryPool()))
         return kFailure;

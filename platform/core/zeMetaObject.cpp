@@ -84,6 +84,11 @@ zeObject* zeMetaObject::createInstanceToFill(zeMemoryPool* pool)
     return instantiate(pool, true);
 }
 
+zeObject* zeMetaObject::createInstanceToFill(zeMemoryPool* pool, const std::vector<bool>& filled)
+{
+    return instantiate(pool, true, &filled);
+}
+
 zeSmartPointer<zeObject> zeMetaObject::createInstanceRef(zeMemoryPool* pool)
 {
     zeSmartPointer<zeObject> object;
@@ -91,10 +96,11 @@ zeSmartPointer<zeObject> zeMetaObject::createInstanceRef(zeMemoryPool* pool)
     return object;
 }
 
-zeObject* zeMetaObject::instantiate(zeMemoryPool* pool, bool toFill)
+zeObject* zeMetaObject::instantiate(zeMemoryPool* pool, bool toFill, const std::vector<bool>* filled)
 {
     if (_create == nullptr)
     {
+        // The marks name this class's fields, not those of its substitute.
         zeMetaObject* concrete = _isAbstract ? getConcreteClass() : nullptr;
         return concrete != nullptr && concrete != this ? concrete->instantiate(pool, toFill) : nullptr;
     }
@@ -106,16 +112,17 @@ zeObject* zeMetaObject::instantiate(zeMemoryPool* pool, bool toFill)
     zeObject* object = _create(memory);
     ++_liveInstances;
     object->userConstruct();
-    initializeFields(object);
+    initializeFields(object, filled);
     object->userAllocateFields(toFill);
     object->userInstantiate(toFill);
     return object;
 }
 
-void zeMetaObject::initializeFields(zeObject* object) const
+void zeMetaObject::initializeFields(zeObject* object, const std::vector<bool>* filled) const
 {
-    for (const zeSmartPointer<zeMetaField>& field : _fields)
-        field->initializeValue(object, field->locate(object));
+    for (std::size_t i = 0; i < _fields.size(); ++i)
+        if (filled == nullptr || i >= filled->size() || !(*filled)[i])
+            _fields[i]->initializeValue(object, _fields[i]->locate(object));
 }
 
 std::int64_t zeMetaObject::getInstanceCount(bool includeDerived) const

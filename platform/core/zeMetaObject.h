@@ -37,6 +37,10 @@ public:
     zeObject* createInstance(zeMemoryPool* pool = nullptr);
     /// The same for an instance whose fields are about to be filled from a file or a copy.
     zeObject* createInstanceToFill(zeMemoryPool* pool = nullptr);
+    /// The same, leaving the fields that `filled` marks (by field index) as the class's
+    /// constructor made them: the caller sets them itself, so objects made with their owner are
+    /// not made only to be replaced.
+    zeObject* createInstanceToFill(zeMemoryPool* pool, const std::vector<bool>& filled);
     zeSmartPointer<zeObject> createInstanceRef(zeMemoryPool* pool = nullptr);
     /// Live instances of this class, and of its subclasses too when `includeDerived` is true.
     std::int64_t getInstanceCount(bool includeDerived) const;
@@ -95,8 +99,8 @@ private:
     };
 
     zeMetaObject() = default;
-    zeObject* instantiate(zeMemoryPool* pool, bool toFill);
-    void initializeFields(zeObject* object) const;
+    zeObject* instantiate(zeMemoryPool* pool, bool toFill, const std::vector<bool>* filled = nullptr);
+    void initializeFields(zeObject* object, const std::vector<bool>* filled = nullptr) const;
     void complete();
     void unregister();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace Qel::Core {
@@ -22,6 +23,8 @@ class zeObjectListBase : public zeObject
 {
 public:
     std::int32_t getCount() const { return items().count(); }
+    /// The number of elements the list holds without allocating.
+    std::int32_t getCapacity() const { return items().capacity(); }
     /// The elements themselves, getCount() of them; valid until the list changes.
     Element* getArray() const { return items().data(); }
     /// The element at `index`, which must be below getCount().
@@ -40,6 +43,13 @@ public:
     std::int32_t append(zeObject* object)
     {
         const std::int32_t index = getCount();
+        // Within the capacity the element is made in place; only growing takes the general path.
+        if (index < items().capacity())
+        {
+            new (items().data() + index) Element(object);
+            items().setCountUnchecked(index + 1);
+            return index;
+        }
         return insert(index, object) == kSuccess ? index : -1;
     }
     /// Inserts `object` before the element at `index` (0 to getCount()).

@@ -3,6 +3,7 @@
 #include "platform/core/zeMemoryRefEditing.h"
 #include "platform/core/zeMetaObject.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Qel::Core {
@@ -45,7 +46,10 @@ void zeObjectPool::deallocate()
 bool zeObjectPool::makeItems(std::int32_t count)
 {
     zeMetaObject* meta = getItemClass();
-    if (meta == nullptr || !_items.reserve(count, getMemoryPool()))
+    // The item array doubles, so growing step by step to a large pool moves it rarely.
+    const std::int32_t room = _items.capacity() > std::numeric_limits<std::int32_t>::max() / 2 ? count
+                                                                                               : std::max(count, 2 * _items.capacity());
+    if (meta == nullptr || !_items.reserve(room, getMemoryPool()))
         return false;
     while (_items.count() < count)
     {

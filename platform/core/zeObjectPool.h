@@ -3,6 +3,7 @@
 #include "platform/core/zeFields.h"
 #include "platform/core/zeObject.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Qel::Core {
@@ -40,6 +41,16 @@ public:
     zeObject* allocate();
     /// Makes every item free again.
     void reset() { _nextFree = 0; }
+    /// As allocate, but a full pool first raises its growth step to a quarter of its items: a
+    /// pool filled anew every frame then grows in proportion and soon holds what the busiest
+    /// frame needs, instead of growing again in every frame that needs a few items more than any
+    /// frame before.
+    zeObject* allocateScaled()
+    {
+        if (_nextFree >= getItemCount())
+            setGrowthStep(std::max(_growthStep, getItemCount() / 4));
+        return allocate();
+    }
     /// Releases every item.
     void deallocate();
 

@@ -3,6 +3,7 @@
 #include "platform/core/zeDataList.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace Qel::Core {
@@ -27,6 +28,14 @@ public:
     std::int32_t append(const T& value)
     {
         const T copy = value;
+        // Within the capacity of a list of whole T elements the value is simply stored.
+        const std::int32_t bytes = _data.count();
+        if (_elementSize == kSize && bytes % kSize == 0 && bytes <= _data.capacity() - kSize)
+        {
+            _data.setCountUnchecked(bytes + kSize);
+            std::memcpy(_data.data() + bytes, &copy, sizeof(T));
+            return bytes / kSize;
+        }
         return zeDataList::append(&copy);
     }
     zeResult insert(std::int32_t index, const T& value)
@@ -72,6 +81,9 @@ public:
         _elementSize = sizeof(T);
         zeDataList::postFileRead();
     }
+
+protected:
+    static constexpr std::int32_t kSize = static_cast<std::int32_t>(sizeof(T));
 };
 
 class zeIntList : public zeTDataList<std::int32_t>

@@ -20,6 +20,7 @@ public:
     /// Creates items of class T until there are `count`.
     zeResult setPoolCapacity(std::int32_t count) { return setPoolCapacityByMeta(T::getClassMetaSafe(), count); }
     T* allocate() { return static_cast<T*>(zeObjectPool::allocate()); }
+    T* allocateScaled() { return static_cast<T*>(zeObjectPool::allocateScaled()); }
     T* getItem(std::int32_t index) const { return static_cast<T*>(zeObjectPool::getItem(index)); }
 
     void userInstantiate(bool fromFileOrCopy) override

@@ -3,17 +3,14 @@
 #include "platform/core/zeMetaObject.h"
 #include "platform/core/zeNonRefCountedObjectList.h"
 #include "platform/core/zeObjectList.h"
-#include "platform/core/zeReferenceWalk.h"
 #include "platform/core/zeReportWarning.h"
 #include "platform/core/zeZEBFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Qel::Core {
@@ -133,6 +130,9 @@ struct StoredClass
     zeMetaObject* stored = nullptr;
     zeMetaObject* created = nullptr;
     std::vector<StoredField> fields;
+    /// By field index of the created class: a field made with its owner that the file fills, so
+    /// new instances leave it empty.
+    std::vector<bool> filled;
 };
 
 class Decoder
@@ -151,7 +151,7 @@ public:
     bool decode(zeZEBContents& contents)
     {
         bool read = readHeader() && readClasses() && readObjects() && readExternals() && readData() &&
-                    readDirectory(contents) && checkEnd() && checkGraph(contents) && checkListElements();
+                    readDirectory(contents) && checkEnd() && checkGraph() && checkListElements();
         if (!read)
         {
             contents = zeZEBContents();
@@ -254,6 +254,7 @@ private:
         if (!_in.count(fieldCount, 5, "field"))
             return false;
         storedClass.fields.resize(fieldCount);
+        std::vector<const zeMetaField*> filled;
         for (StoredField& field : storedClass.fields)
         {
             if (!_in.string(name, isNull) || !readType(0, field.type))
@@ -261,8 +262,23 @@ private:
             field.name.assign(name);
             const zeMetaField* current = storedClass.created->getMetaField(field.name.c_str());
             field.target = current != nullptr && current->isPersistent() && sameType(field.type, current) ? current : nullptr;
+            if (field.target == nullptr)
+                continue;
+            // Every counted reference read must be one the object holds afterwards.
+            if (std::find(filled.begin(), filled.end(), field.target) != filled.end())
+                return _in.fail("the field " + field.name + " of " + className + " is stored twice");
+            filled.push_back(field.target);
         }
+        markConstructedFields(storedClass, filled);
         return true;
+    }
+
+    static void markConstructedFields(StoredClass& storedClass, const std::vector<const zeMetaField*>& filled)
+    {
+        storedClass.filled.assign(static_cast<std::size_t>(storedClass.created->getFieldCount()), false);
+        for (const zeMetaField* field : filled)
+            if (field->getKind() == kZEFieldObjectRef && static_cast<const zeObjectRefMetaField*>(field)->isConstruct())
+                storedClass.filled[static_cast<std::size_t>(field->getIndex())] = true;
     }
 
     bool readObjects()
@@ -281,7 +297,7 @@ private:
                 return _in.fail("object " + std::to_string(i) + " names class " + std::to_string(classIndex) + " of " +
                                 std::to_string(_classes.size()));
             zeSmartPointer<zeObject> object;
-            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr));
+            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr, _classes[classIndex].filled));
             if (!object)
                 return _in.fail(std::string("cannot create an instance of ") + _classes[classIndex].created->getName());
             _objects.push_back(std::move(object));
@@ -319,6 +335,11 @@ private:
     bool reference(Cursor& in, zeObject*& object)
     {
         std::uint32_t ref = 0;
+        return reference(in, object, ref);
+    }
+    /// Also gives the reference number itself.
+    bool reference(Cursor& in, zeObject*& object, std::uint32_t& ref)
+    {
         if (!in.u32(ref))
             return false;
         if (ref > _objects.size() + _externals.size())
@@ -329,8 +350,10 @@ private:
 
     bool readData()
     {
+        _edgeStart.reserve(_objects.size() + 1);
         for (std::size_t i = 0; i < _objects.size(); ++i)
         {
+            _edgeStart.push_back(_edges.size());
             std::uint32_t length = 0;
             if (!_in.count(length, 1, "byte"))
                 return false;
@@ -342,6 +365,7 @@ private:
             if (in.failed())
                 return _in.failLike(in);
         }
+        _edgeStart.push_back(_edges.size());
         return true;
     }
 
@@ -383,7 +407,7 @@ private:
             return true;
         }
         case kZEFieldObjectRef:
-            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot);
+            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot, owner);
         case kZEFieldMemoryRef:
             return readBlock(in, type, static_cast<const zeMemoryRefMetaField*>(field), slot, owner);
         case kZEFieldRawRef:
@@ -407,22 +431,38 @@ private:
         return true;
     }
 
-    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot)
+    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot, zeObject* owner)
     {
         zeObject* object = nullptr;
-        if (!reference(in, object) || field == nullptr)
+        std::uint32_t ref = 0;
+        if (!reference(in, object, ref) || field == nullptr)
             return !in.failed();
         if (!field->accepts(object))
             return in.fail(std::string("an object of class ") + object->getMeta()->getName() + " where " +
                            field->getReferencedClass()->getName() + " is expected");
-        // A constructed object stays when the file holds none: code relies on it being there.
+        // An object made with its owner is there even when the file holds none: code relies on
+        // it. The reader left it empty, expecting the file's.
         if (object == nullptr && field->isConstruct())
+        {
+            if (field->getSlot(slot) == nullptr)
+                field->initializeValue(owner, slot);
             return true;
+        }
         // An object made with its owner belongs to that owner alone.
-        if (object != nullptr && field->isConstruct() && !_owned.insert(object).second)
+        if (object != nullptr && field->isConstruct() && !takeOwnership(ref))
             return in.fail("an object that belongs to one owner is held by a second one");
         field->setSlot(slot, object);
+        if (field->isReferenceCounted())
+            addEdge(ref);
         return true;
+    }
+
+    /// Records that the object being read holds the object of reference `ref` with a count
+    /// (nothing for null and for objects of other files).
+    void addEdge(std::uint32_t ref)
+    {
+        if (ref >= 1 && ref <= _objects.size())
+            _edges.push_back(ref - 1);
     }
 
     std::size_t minimumSize(int typeIndex) const
@@ -459,9 +499,11 @@ private:
         for (std::uint32_t i = 0; i < infoCount; ++i)
         {
             zeObject* info = nullptr;
-            if (!reference(_in, info))
+            std::uint32_t ref = 0;
+            if (!reference(_in, info, ref))
                 return false;
             contents.infos.emplace_back(info);
+            _roots.push_back(ref);
         }
         std::uint32_t entryCount = 0;
         if (!_in.count(entryCount, 8, "entry"))
@@ -471,9 +513,11 @@ private:
             std::string_view name;
             bool isNull = false;
             zeObject* object = nullptr;
-            if (!_in.string(name, isNull) || !reference(_in, object))
+            std::uint32_t ref = 0;
+            if (!_in.string(name, isNull) || !reference(_in, object, ref))
                 return false;
             contents.entries.push_back({isNull ? zeStringRef() : zeStringRef(std::string(name).c_str()), object});
+            _roots.push_back(ref);
         }
         return true;
     }
@@ -483,15 +527,22 @@ private:
         return _in.atEnd() || _in.fail(std::to_string(_in.remaining()) + " bytes follow the directory");
     }
 
-    std::int64_t indexOf(const zeObject* object) const
+    /// Records that the object of reference `ref` (not null) belongs to an owner; false when it
+    /// belonged to one already.
+    bool takeOwnership(std::uint32_t ref)
     {
-        auto found = _indexOf.find(object);
-        return found != _indexOf.end() ? static_cast<std::int64_t>(found->second) : -1;
+        if (_owned.empty())
+            _owned.resize(_objects.size() + _externals.size() + 1, false);
+        if (_owned[ref])
+            return false;
+        _owned[ref] = true;
+        return true;
     }
 
     /// Every object must hang from the directory through counted references, without a cycle: a
     /// cycle would never be released, and an object held only without a count would die at once.
-    bool checkGraph(const zeZEBContents& contents);
+    /// The references are those recorded while the fields were read.
+    bool checkGraph();
     /// Typed lists hold only objects of their element class.
     bool checkListElements();
     void finish();
@@ -504,28 +555,30 @@ private:
     std::vector<zeSmartPointer<zeObject>> _objects;
     std::vector<std::uint32_t> _objectClass;
     std::vector<zeSmartPointer<zeObject>> _externals;
-    std::unordered_map<const zeObject*, std::size_t> _indexOf;
-    std::unordered_set<const zeObject*> _owned;
+    // The counted references between the file's objects: object i holds the objects
+    // _edges[_edgeStart[i]] to _edges[_edgeStart[i + 1] - 1], by index.
+    std::vector<std::uint32_t> _edges;
+    std::vector<std::size_t> _edgeStart;
+    // The reference numbers of the directory's information objects and entries.
+    std::vector<std::uint32_t> _roots;
+    // By reference number: the object is held by a field that owns it.
+    std::vector<bool> _owned;
 };
 
 
-bool Decoder::checkGraph(const zeZEBContents& contents)
+bool Decoder::checkGraph()
 {
-    for (std::size_t i = 0; i < _objects.size(); ++i)
-        _indexOf[_objects[i].get()] = i;
     enum : std::uint8_t { kUnseen, kOpen, kDone };
     std::vector<std::uint8_t> state(_objects.size(), kUnseen);
     // Each stack entry is an object index; a negative entry closes the object ~entry.
     std::vector<std::int64_t> stack;
-    auto push = [&](const zeObject* object) {
-        std::int64_t index = object != nullptr ? indexOf(object) : -1;
-        if (index >= 0 && state[static_cast<std::size_t>(index)] != kDone)
+    auto push = [&](std::uint32_t index) {
+        if (state[index] != kDone)
             stack.push_back(index);
     };
-    for (const zeSmartPointer<zeObject>& info : contents.infos)
-        push(info.get());
-    for (const zeZEBEntry& entry : contents.entries)
-        push(entry.object.get());
+    for (std::uint32_t ref : _roots)
+        if (ref >= 1 && ref <= _objects.size())
+            push(ref - 1);
     while (!stack.empty())
     {
         std::int64_t entry = stack.back();
@@ -540,15 +593,13 @@ bool Decoder::checkGraph(const zeZEBContents& contents)
             continue;
         mark = kOpen;
         stack.push_back(~entry);
-        bool cycle = false;
-        zeForEachCountedReference(_objects[static_cast<std::size_t>(entry)].get(), true, [&](const zeObject* child) {
-            std::int64_t index = child != nullptr ? indexOf(child) : -1;
-            if (index >= 0 && state[static_cast<std::size_t>(index)] == kOpen)
-                cycle = true;
-            push(child);
-        });
-        if (cycle)
-            return _in.fail("object " + std::to_string(entry) + " is part of a cycle of counted references");
+        const auto object = static_cast<std::size_t>(entry);
+        for (std::size_t k = _edgeStart[object]; k < _edgeStart[object + 1]; ++k)
+        {
+            if (state[_edges[k]] == kOpen)
+                return _in.fail("object " + std::to_string(entry) + " is part of a cycle of counted references");
+            push(_edges[k]);
+        }
     }
     for (std::size_t i = 0; i < state.size(); ++i)
         if (state[i] != kDone)
@@ -633,8 +684,17 @@ zeResult zeZEBReader::readFile(const char* path, zeZEBContents& contents)
         zeReportWarning("%s", _error.c_str());
         return kFailure;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    // The whole file in one read: its size first, then the bytes.
+    std::vector<std::uint8_t> bytes;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size > 0)
+    {
+        bytes.resize(static_cast<std::size_t>(size));
+        file.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+    if (size < 0 || !file)
     {
         _error = std::string(path) + ": cannot read the file";
         zeReportWarning("%s", _error.c_str());

@@ -51,7 +51,7 @@ public:
     bool isEmpty() const { return this->getCount() == 0; }
 
 protected:
-    static constexpr std::int32_t kSize = static_cast<std::int32_t>(sizeof(T));
+    using Core::zeTDataList<T>::kSize;
 
     /// Adds an element of unspecified value on top and returns it, or null when out of memory.
     T* pushSlot()

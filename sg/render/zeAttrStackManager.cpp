@@ -200,10 +200,12 @@ void zeAttrStackManager::flushUpdateAttrsNoReset(Attrs::zeNonRefCountedAttrList*
         list->concatenate(_updateLightAttrs.get());
         _updateLightAttrs->removeAll();
     }
+    const zeSmartPointer<Core::zeObject>* stacks = _attrStacks->getArray();
     const std::int32_t* handles = _attrIncrementalUpdateList->getArray();
-    for (std::int32_t i = 0; i < _attrIncrementalUpdateList->getCount(); ++i)
+    const std::int32_t count = _attrIncrementalUpdateList->getCount();
+    for (std::int32_t i = 0; i < count; ++i)
     {
-        zeAttrStack* stack = getStack(handles[i]);
+        auto* stack = static_cast<zeAttrStack*>(stacks[handles[i]].get());
         stack->_hasChangedFromLastIncrementalFlush = false;
         Attrs::zeAttr* effective = stack->getTopOrDefault();
         if (effective == stack->_lastIncrementalFlushedAttr)
@@ -218,10 +220,14 @@ void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
 {
     list->removeAll();
     _nextAttrUpdateList->removeAll();
+    // Taken once: the loop writes through pointers the compiler cannot tell apart from these.
+    const zeSmartPointer<Core::zeObject>* stacks = _attrStacks->getArray();
+    Core::zeIntList* next = _nextAttrUpdateList.get();
     const std::int32_t* handles = _attrRootUpdateList->getArray();
-    for (std::int32_t i = 0; i < _attrRootUpdateList->getCount(); ++i)
+    const std::int32_t count = _attrRootUpdateList->getCount();
+    for (std::int32_t i = 0; i < count; ++i)
     {
-        zeAttrStack* stack = getStack(handles[i]);
+        auto* stack = static_cast<zeAttrStack*>(stacks[handles[i]].get());
         Attrs::zeAttr* effective = stack->getTopOrDefault();
         if (effective == stack->getDefault())
         {
@@ -229,7 +235,7 @@ void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
             continue;
         }
         list->append(effective);
-        _nextAttrUpdateList->append(handles[i]);
+        next->append(handles[i]);
     }
     // The root list now names exactly the stacks off their defaults.
     std::swap(_attrRootUpdateList, _nextAttrUpdateList);
@@ -237,13 +243,6 @@ void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
 }
 
 // ---- lights -------------------------------------------------------------------------------------
-
-std::int32_t zeAttrStackManager::getAttrHandleSafe(Attrs::zeAttr* attribute) const
-{
-    if (attribute->isOfExactType(Attrs::zeLightStateAttr::getClassMeta()))
-        return getLightAttrHandle(static_cast<const Attrs::zeLightStateAttr*>(attribute));
-    return getAttrHandle(attribute);
-}
 
 std::int32_t zeAttrStackManager::getLightAttrHandle(const Attrs::zeLightStateAttr* attribute) const
 {

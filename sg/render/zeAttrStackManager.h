@@ -62,7 +62,12 @@ public:
         return classHandle(attribute->getClassIndex()) + unit;
     }
     /// As getAttrHandle, but a light state (exactly zeLightStateAttr) is handled by its light.
-    std::int32_t getAttrHandleSafe(Attrs::zeAttr* attribute) const;
+    std::int32_t getAttrHandleSafe(Attrs::zeAttr* attribute) const
+    {
+        if (attribute->getClassIndex() == Attrs::zeLightStateAttr::getClassMeta()->attributeIndex)
+            return getLightAttrHandle(static_cast<const Attrs::zeLightStateAttr*>(attribute));
+        return getAttrHandle(attribute);
+    }
     /// The handle of the light unit of the attribute's light; -1 when the light has none.
     std::int32_t getLightAttrHandle(const Attrs::zeLightStateAttr* attribute) const;
     std::int32_t getNumAttrStacks() const { return _numAttrStacks; }

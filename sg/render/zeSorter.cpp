@@ -61,8 +61,34 @@ std::uint64_t descendingTextureKey(const zeRenderPackage* package)
     return ~textureKey(package);
 }
 
-void fillIdentityOrder(Core::zeIntList* order, std::int32_t count)
+// Sort scratch has room for every package of the pool, so it grows only in the frames in which
+// the pool grows.
+template <class T>
+void resizeScratch(Core::zeMemoryRef<T>& scratch, std::int32_t count, std::int32_t room, Core::zeMemoryPool* pool)
 {
+    const std::int32_t needed = std::max(count, room);
+    if (needed > scratch.capacity() && !scratch.reserve(needed, pool))
+        return;
+    scratch.resize(count, pool);
+}
+
+// A display list keeps room for a quarter more than the frame just ended put in it, growing
+// geometrically: the next frames, which differ little, then fill it without allocating.
+void keepRoom(Attrs::zeDisplayListAttr* list)
+{
+    Attrs::zeAttrList* attributes = list->getAttrs();
+    const std::int32_t room = attributes->getCount() + attributes->getCount() / 4;
+    if (room > attributes->getCapacity())
+        attributes->setCapacity(std::max(room, 2 * attributes->getCapacity()));
+}
+
+// Packages keep room for state and geometry lists up to this length; longer lists are rare and
+// grow on their own.
+constexpr std::int32_t kMaxPackageRoom = 64;
+
+void fillIdentityOrder(Core::zeIntList* order, std::int32_t count, std::int32_t room)
+{
+    order->setCapacity(std::max(count, room));
     order->setCount(count);
     for (std::int32_t i = 0; i < count; ++i)
         order->get(i) = i;
@@ -100,10 +126,36 @@ void zeSorter::initDisplayList()
 
 zeRenderPackage* zeSorter::allocateRenderPackage()
 {
-    zeRenderPackage* package = _renderPackagePool->allocate();
+    zeRenderPackage* package = _renderPackagePool->allocateScaled();
     package->_cachedStateAttrs = package->_stateAttrs.get();
     package->_distance = 0.0f;
+    // Packages the pool has just made get their room while the pool allocates anyway.
+    reservePackageRoom(_roomedPackageCount);
     return package;
+}
+
+void zeSorter::reservePackageRoom(std::int32_t first)
+{
+    for (std::int32_t i = first; i < _renderPackagePool->getItemCount(); ++i)
+    {
+        zeRenderPackage* package = _renderPackagePool->getItem(i);
+        package->_stateAttrs->setCapacity(_packageStateRoom);
+        package->_geomAttrs->setCapacity(_packageGeometryRoom);
+    }
+    _roomedPackageCount = _renderPackagePool->getItemCount();
+}
+
+// A package handed a longer list than any before would otherwise make every package that meets
+// such a list later grow it in a frame of its own; all of them get the room at once instead.
+void zeSorter::widenPackageRoom(const zeRenderPackage* package)
+{
+    const std::int32_t state = std::min(package->_stateAttrs->getCount(), kMaxPackageRoom);
+    const std::int32_t geometry = std::min(package->_geomAttrs->getCount(), kMaxPackageRoom);
+    if (state <= _packageStateRoom && geometry <= _packageGeometryRoom)
+        return;
+    _packageStateRoom = std::max(_packageStateRoom, state);
+    _packageGeometryRoom = std::max(_packageGeometryRoom, geometry);
+    reservePackageRoom(0);
 }
 
 void zeSorter::reset()
@@ -111,9 +163,11 @@ void zeSorter::reset()
     _isCompoundPackageOpen = false;
     _compoundPackage = nullptr;
     _outputCreated = false;
-    _firstPackages->removeAll();
-    _transpPackages->removeAll();
-    _opaquePackages->removeAll();
+    for (zeRenderPackageList* list : {_firstPackages.get(), _transpPackages.get(), _opaquePackages.get()})
+    {
+        list->setCapacity(_renderPackagePool->getItemCount());
+        list->removeAll();
+    }
     // Items beyond the next free index were emptied when they were last handed back.
     for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
         _renderPackagePool->getItem(i)->_theMass->removeAll();
@@ -121,7 +175,10 @@ void zeSorter::reset()
     for (Attrs::zeDisplayListAttr* list : {_firstAttrs.get(), _transpAttrs.get(), _opaqueAttrs.get(),
                                            _lastEmptyRenderPackageAttrs.get(), _firstEmptyRenderPackageAttrs.get(),
                                            _lightAttrs.get(), _dlist.get()})
+    {
+        keepRoom(list);
         list->removeAll();
+    }
     initDisplayList();
     _curList->removeAll();
     _prevList->removeAll();
@@ -213,6 +270,7 @@ zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackMana
     if (sameState != nullptr && !needsDistance)
     {
         zeForEachDrawableAttr(geometry, [sameState](Attrs::zeAttr* attribute) { sameState->_geomAttrs->append(attribute); });
+        widenPackageRoom(sameState);
         return nullptr;
     }
     zeRenderPackage* package = allocateRenderPackage();
@@ -227,6 +285,7 @@ zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackMana
     {
         package->build(geometry, manager);
     }
+    widenPackageRoom(package);
     _cachedPackage = package;
     return package;
 }
@@ -345,7 +404,7 @@ void zeSorter::outputOpaque(zeAttrStackManager* manager)
     const std::int32_t count = _opaquePackages->getCount();
     const bool orderKept = _opaquePackageIndices->getCount() == count;
     if (!orderKept)
-        fillIdentityOrder(_opaquePackageIndices.get(), count);
+        fillIdentityOrder(_opaquePackageIndices.get(), count, _renderPackagePool->getItemCount());
     sortOpaque(orderKept);
     sequentialStateReduce(_opaquePackages.get(), _opaquePackageIndices.get(), _opaqueAttrs.get(), manager);
     _dlist->append(_opaqueAttrs.get());
@@ -373,7 +432,7 @@ void zeSorter::sortOpaque(bool orderKept)
 
 void zeSorter::outputTransparent(zeAttrStackManager* manager)
 {
-    fillIdentityOrder(_transpPackageIndices.get(), _transpPackages->getCount());
+    fillIdentityOrder(_transpPackageIndices.get(), _transpPackages->getCount(), _renderPackagePool->getItemCount());
     if ((_mode & SORT_TRANSPARENT_DISTANCE) != 0)
         sortByKey(_transpPackages.get(), _transpPackageIndices.get(), &backToFrontKey);
     else if ((_mode & SORT_TRANSPARENT_TEXTURE) != 0)
@@ -419,7 +478,7 @@ void zeSorter::separateFrontAndBack(zeAttrStackManager* manager)
 
 void zeSorter::outputFirst(zeAttrStackManager* manager)
 {
-    fillIdentityOrder(_firstPackageIndices.get(), _firstPackages->getCount());
+    fillIdentityOrder(_firstPackageIndices.get(), _firstPackages->getCount(), 0);
     sequentialStateReduce(_firstPackages.get(), _firstPackageIndices.get(), _firstAttrs.get(), manager);
     sequentialStateReduce(_emptyRenderPackageList.get(), _emptyRenderPackageIndices.get(),
                           _firstEmptyRenderPackageAttrs.get(), manager);
@@ -432,8 +491,10 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
                                      Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
     const Attrs::zeNonRefCountedAttrList* previousState = nullptr;
-    for (std::int32_t i = 0; i < order->getCount(); ++i)
+    const std::int32_t count = order->getCount();
+    for (std::int32_t i = 0; i < count; ++i)
     {
+        prefetchPackages(packages, order, i, count);
         zeRenderPackage* package = packages->get(order->get(i));
         if (!package->isCompound())
         {
@@ -443,6 +504,36 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
         const zeRenderPackageList* members = package->_theMass.get();
         for (std::int32_t member = 0; member < members->getCount(); ++member)
             emitPackage(members->get(member), out, manager, previousState);
+    }
+}
+
+// A frame's packages and their attributes are far apart in memory and rarely still in the cache,
+// and each is reached through the one before (package, its lists, their elements): the packages
+// a few places ahead in the order are fetched in stages, one link further each step closer.
+void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
+                                std::int32_t position, std::int32_t count)
+{
+    constexpr std::int32_t kStep = 2;
+    const std::int32_t* indices = order->getArray();
+    if (position + 3 * kStep < count)
+        __builtin_prefetch(packages->get(indices[position + 3 * kStep]));
+    if (position + 2 * kStep < count)
+    {
+        const zeRenderPackage* package = packages->get(indices[position + 2 * kStep]);
+        __builtin_prefetch(package->_cachedStateAttrs);
+        __builtin_prefetch(package->_geomAttrs.get());
+    }
+    if (position + kStep < count)
+    {
+        const zeRenderPackage* package = packages->get(indices[position + kStep]);
+        __builtin_prefetch(package->_cachedStateAttrs->getArray());
+        __builtin_prefetch(package->_geomAttrs->getArray());
+    }
+    if (position + 1 < count)
+    {
+        const Attrs::zeNonRefCountedAttrList* state = packages->get(indices[position + 1])->_cachedStateAttrs;
+        for (std::int32_t i = 0; i < state->getCount(); ++i)
+            __builtin_prefetch(state->get(i));
     }
 }
 
@@ -458,17 +549,22 @@ void zeSorter::emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* o
         out->append(geometry->get(i));
 }
 
+// The loops write through pointers the compiler cannot tell apart from what they read, so the
+// arrays they read on every step are taken once.
 void zeSorter::emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
-    const Attrs::zeNonRefCountedAttrList* state = package->_cachedStateAttrs;
-    for (std::int32_t i = 0; i < state->getCount(); ++i)
+    const zeSmartPointer<Core::zeObject>* stacks = manager->getStacksArray()->getArray();
+    Core::zeIntList* current = _curList.get();
+    Core::zeObject* const* state = package->_cachedStateAttrs->getArray();
+    const std::int32_t stateCount = package->_cachedStateAttrs->getCount();
+    for (std::int32_t i = 0; i < stateCount; ++i)
     {
-        Attrs::zeAttr* attribute = state->get(i);
+        auto* attribute = static_cast<Attrs::zeAttr*>(state[i]);
         const std::int32_t handle = manager->getAttrHandleSafe(attribute);
         if (handle < 0)
             continue;
-        _curList->append(handle);
-        zeAttrStack* stack = manager->getStack(handle);
+        current->append(handle);
+        auto* stack = static_cast<zeAttrStack*>(stacks[handle].get());
         stack->_cachedRenderPackage = package;
         if (stack->_lastIncrementalFlushedAttr != attribute)
         {
@@ -477,13 +573,16 @@ void zeSorter::emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out
         }
     }
     // What the previous package set and this one does not goes back to its default.
-    for (std::int32_t i = 0; i < _prevList->getCount(); ++i)
+    const std::int32_t* previous = _prevList->getArray();
+    const std::int32_t previousCount = _prevList->getCount();
+    for (std::int32_t i = 0; i < previousCount; ++i)
     {
-        zeAttrStack* stack = manager->getStack(_prevList->get(i));
-        if (stack->_cachedRenderPackage == package || stack->_lastIncrementalFlushedAttr == stack->getDefault())
+        auto* stack = static_cast<zeAttrStack*>(stacks[previous[i]].get());
+        Attrs::zeAttr* defaultAttr = stack->getDefault();
+        if (stack->_cachedRenderPackage == package || stack->_lastIncrementalFlushedAttr == defaultAttr)
             continue;
-        out->append(stack->getDefault());
-        stack->_lastIncrementalFlushedAttr = stack->getDefault();
+        out->append(defaultAttr);
+        stack->_lastIncrementalFlushedAttr = defaultAttr;
     }
     std::swap(_curList, _prevList);
     _curList->removeAll();
@@ -517,7 +616,7 @@ void zeSorter::sortByTextureThenDistance(const zeRenderPackageList* packages, Co
 void zeSorter::fillSortEntries(const zeRenderPackageList* packages, const Core::zeIntList* order, SortKeyFunction key)
 {
     const std::int32_t count = order->getCount();
-    _sortEntries.resize(count, getMemoryPool());
+    resizeScratch(_sortEntries, count, _renderPackagePool->getItemCount(), getMemoryPool());
     for (std::int32_t i = 0; i < count; ++i)
     {
         const std::int32_t package = order->get(i);
@@ -538,32 +637,37 @@ void zeSorter::storeSortedOrder(Core::zeIntList* order) const
         order->get(i) = _sortEntries[i].package;
 }
 
-std::uintptr_t zeSorter::getOpaqueTextureKey(std::int32_t position) const
+void zeSorter::fillOpaqueTextureKeys()
 {
-    return textureKey(_opaquePackages->get(_opaquePackageIndices->get(position)));
+    const std::int32_t count = _opaquePackages->getCount();
+    resizeScratch(_opaqueTextureKeys, count, _renderPackagePool->getItemCount(), getMemoryPool());
+    for (std::int32_t i = 0; i < count; ++i)
+        _opaqueTextureKeys[i] = textureKey(_opaquePackages->get(i));
 }
 
+std::uintptr_t zeSorter::getOpaqueTextureKey(std::int32_t position) const
+{
+    return _opaqueTextureKeys[_opaquePackageIndices->get(position)];
+}
+
+bool zeSorter::isOpaqueOrderSorted() const
+{
+    for (std::int32_t i = 0; i + 1 < _opaquePackageIndices->getCount(); ++i)
+        if (getOpaqueTextureKey(i) > getOpaqueTextureKey(i + 1))
+            return false;
+    return true;
+}
+
+// Exchanging neighbours is stable, so the bubble sort's result is last frame's order stably
+// sorted by key. A kept order is usually sorted already and costs one pass; when culling changed
+// which packages there are, last frame's order is no longer nearly sorted and exchanges would
+// take quadratic time, so the same result comes from a stable sort instead.
 void zeSorter::bubbleSortCompareCachedValue()
 {
-    std::int32_t* order = _opaquePackageIndices->getArray();
-    const std::int32_t count = _opaquePackageIndices->getCount();
-    std::int32_t start = 0;
-    for (;;)
-    {
-        std::int32_t firstExchange = -1;
-        for (std::int32_t i = start; i + 1 < count; ++i)
-        {
-            if (getOpaqueTextureKey(i) <= getOpaqueTextureKey(i + 1))
-                continue;
-            std::swap(order[i], order[i + 1]);
-            if (firstExchange < 0)
-                firstExchange = i;
-        }
-        if (firstExchange < 0)
-            return;
-        // Before the first exchange the order held; the exchanged key may belong further down.
-        start = firstExchange > 0 ? firstExchange - 1 : 0;
-    }
+    fillOpaqueTextureKeys();
+    if (isOpaqueOrderSorted())
+        return;
+    sortByKey(_opaquePackages.get(), _opaquePackageIndices.get(), &textureKey);
 }
 
 void zeSorter::quickSortCompareCachedValue()
@@ -572,6 +676,12 @@ void zeSorter::quickSortCompareCachedValue()
 }
 
 void zeSorter::internalQuickSortCompareCachedValue(std::int32_t first, std::int32_t last)
+{
+    fillOpaqueTextureKeys();
+    quickSortOpaqueRange(first, last);
+}
+
+void zeSorter::quickSortOpaqueRange(std::int32_t first, std::int32_t last)
 {
     std::int32_t* order = _opaquePackageIndices->getArray();
     while (first < last)
@@ -594,12 +704,12 @@ void zeSorter::internalQuickSortCompareCachedValue(std::int32_t first, std::int3
         // Recursing into the smaller part keeps the depth logarithmic.
         if (high - first < last - low)
         {
-            internalQuickSortCompareCachedValue(first, high);
+            quickSortOpaqueRange(first, high);
             first = low;
         }
         else
         {
-            internalQuickSortCompareCachedValue(low, last);
+            quickSortOpaqueRange(low, last);
             last = high;
         }
     }

@@ -94,8 +94,9 @@ public:
     /// state changes against what the calls before in this frame emitted.
     void sequentialStateReduce(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
-    /// Sorts the opaque order by texture key: an adaptive bubble sort for an order that changed
-    /// little (equal keys keep their order), a median-of-three quicksort for any order.
+    /// Sorts the opaque order by texture key: a stable sort that costs one pass for an order
+    /// that is still sorted (equal keys keep their order), a median-of-three quicksort for any
+    /// order.
     void bubbleSortCompareCachedValue();
     void quickSortCompareCachedValue();
     void internalQuickSortCompareCachedValue(std::int32_t first, std::int32_t last);
@@ -174,6 +175,10 @@ private:
     void initDisplayList();
     /// A package from the pool, drawn with its own state.
     zeRenderPackage* allocateRenderPackage();
+    /// Gives the pooled packages from `first` on the room of every package.
+    void reservePackageRoom(std::int32_t first);
+    /// Gives every pooled package room for lists as long as those of `package`.
+    void widenPackageRoom(const zeRenderPackage* package);
 
     bool isTransparent(zeAttrStackManager* manager) const;
     void drawAtOnce(zeGeometry* geometry, zeAttrStackManager* manager);
@@ -189,6 +194,8 @@ private:
     /// Draws every geometry of the transparent output twice, culling front faces then back faces.
     void separateFrontAndBack(zeAttrStackManager* manager);
 
+    static void prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
+                                 std::int32_t position, std::int32_t count);
     void emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager,
                      const Attrs::zeNonRefCountedAttrList*& previousState);
     void emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
@@ -200,8 +207,21 @@ private:
     void storeSortedOrder(Core::zeIntList* order) const;
     std::uintptr_t getOpaqueTextureKey(std::int32_t position) const;
 
+    /// Records the texture key of every opaque package, by package index, for the texture sorts.
+    void fillOpaqueTextureKeys();
+    /// The median-of-three quicksort of positions first to last of the opaque order, by the
+    /// recorded texture keys.
+    void quickSortOpaqueRange(std::int32_t first, std::int32_t last);
+    /// True when the opaque order is ascending by texture key.
+    bool isOpaqueOrderSorted() const;
+
     // Sort scratch, kept from frame to frame.
     Core::zeMemoryRef<SortEntry> _sortEntries;
+    Core::zeMemoryRef<std::uintptr_t> _opaqueTextureKeys;
+    // The list room every pooled package has (see widenPackageRoom).
+    std::int32_t _packageStateRoom = 0;
+    std::int32_t _packageGeometryRoom = 0;
+    std::int32_t _roomedPackageCount = 0;
 };
 
 } // namespace Qel::Sg

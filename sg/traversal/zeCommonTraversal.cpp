@@ -269,7 +269,7 @@ void zeCommonTraversal::setTimeAsLong(std::int64_t time)
 
 Attrs::zeModelViewMatrixAttr* zeCommonTraversal::pushMatrix(const Math::zeMatrix44f* m)
 {
-    Attrs::zeModelViewMatrixAttr* attribute = _matrixPool->allocate();
+    Attrs::zeModelViewMatrixAttr* attribute = _matrixPool->allocateScaled();
     attribute->setMatrix(*m);
     _attrStack->pushAttr(attribute);
     return attribute;
@@ -287,7 +287,7 @@ void zeCommonTraversal::popMatrix(const Attrs::zeModelViewMatrixAttr* attribute)
 
 Attrs::zeProjectionMatrixAttr* zeCommonTraversal::pushProjectionMatrix(const Math::zeMatrix44f* m)
 {
-    Attrs::zeProjectionMatrixAttr* attribute = _projectionMatrixPool->allocate();
+    Attrs::zeProjectionMatrixAttr* attribute = _projectionMatrixPool->allocateScaled();
     attribute->setMatrix(*m);
     _attrStack->pushAttr(attribute);
     return attribute;

@@ -83,16 +83,16 @@ zeTransformTarget targetOf(std::int32_t target)
 zeMatrixAttr* takeMatrixAttr(zeCommonTraversal* common, const zeTransformTarget& target)
 {
     if (target.attrClass == Attrs::zeModelViewMatrixAttr::getClassMeta())
-        return common->_matrixPool->allocate();
+        return common->_matrixPool->allocateScaled();
     if (target.attrClass == Attrs::zeTextureMatrixAttr::getClassMeta())
     {
-        Attrs::zeTextureMatrixAttr* texture = common->_texMatPool->allocate();
+        Attrs::zeTextureMatrixAttr* texture = common->_texMatPool->allocateScaled();
         texture->setCoordinateCount(Attrs::zeTextureMatrixAttr::kAllCoordinates);
         texture->setProjected(false);
         texture->setUnit(static_cast<std::uint16_t>(target.unit));
         return texture;
     }
-    Attrs::zeVertexBlendMatrixAttr* blend = common->_blendMatrixPool->allocate();
+    Attrs::zeVertexBlendMatrixAttr* blend = common->_blendMatrixPool->allocateScaled();
     blend->setUnit(static_cast<std::uint16_t>(target.unit));
     return blend;
 }
@@ -137,7 +137,7 @@ bool findEyePosition(const zeAttrStackManager* stacks, const zeGeometry* geometr
 Attrs::zeVertexBlendMatrixListAttr* snapshotBones(zeCommonTraversal* common,
                                                   const Attrs::zeVertexBlendMatrixListAttr* bones)
 {
-    Attrs::zeVertexBlendMatrixListAttr* snapshot = common->_vertexBlendMatListPool->allocate();
+    Attrs::zeVertexBlendMatrixListAttr* snapshot = common->_vertexBlendMatListPool->allocateScaled();
     const std::int32_t count = bones->getMatrixCount();
     snapshot->setUnit(0);
     snapshot->setMatrixCount(count);
@@ -147,7 +147,7 @@ Attrs::zeVertexBlendMatrixListAttr* snapshotBones(zeCommonTraversal* common,
         Utils::zeMatrixObject* copy = nullptr;
         if (const Utils::zeMatrixObject* bone = bones->getMatrixPointer(i))
         {
-            copy = common->_matrixObjectPool->allocate();
+            copy = common->_matrixObjectPool->allocateScaled();
             copy->setMatrix(bone->getMatrix());
         }
         snapshot->setMatrixPointer(i, copy);
@@ -193,7 +193,7 @@ void drawBlended(zeCommonTraversal* common, zeGeometry* geometry)
     const std::int32_t modelView = modelViewHandle(stacks);
     if (palette != nullptr)
     {
-        Attrs::zeModelViewMatrixAttr* first = common->_matrixPool->allocate();
+        Attrs::zeModelViewMatrixAttr* first = common->_matrixPool->allocateScaled();
         first->setMatrix(palette[0]);
         stacks->fastPushAttr(first, modelView);
     }

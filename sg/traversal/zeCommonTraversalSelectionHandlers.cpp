@@ -84,7 +84,7 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseBillboard(zeTraversal* traversal, Core::zeOb
     const Math::zeMatrix44f parentWorld = parentWorldMatrix(common, handle);
     Math::zeMatrix44f world;
     billboard->computeTransform(&world, &parentWorld, common->getInverseViewMatrix());
-    Attrs::zeModelViewMatrixAttr* attribute = common->_matrixPool->allocate();
+    Attrs::zeModelViewMatrixAttr* attribute = common->_matrixPool->allocateScaled();
     attribute->getMatrix().multiply(world, *common->getViewMatrix());
     billboard->setCachedAttr(attribute);
     stacks->fastPushAttr(attribute, handle);
@@ -107,7 +107,7 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseTimeTransform(zeTraversal* traversal, Core::
     const auto* timeTransform = static_cast<const zeTimeTransform*>(node);
     zeAttrStackManager* stacks = common->getAttrStackManager();
     const std::int64_t time = timeTransform->getTransformedTime(common->getTimeAsLong());
-    Attrs::zeTimeAttr* attribute = common->_timePool->allocate();
+    Attrs::zeTimeAttr* attribute = common->_timePool->allocateScaled();
     attribute->setTime(time);
     const std::int32_t handle = stacks->getAttrHandle(attribute);
     common->pushTime(time);

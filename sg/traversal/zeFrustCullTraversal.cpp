@@ -31,15 +31,19 @@ void formCorners(const Math::zeVec3f& min, const Math::zeVec3f& max, const Math:
 {
     const float* r = m.m;
     const Math::zeVec3f size = max - min;
+    // Corner k adds the edges of its set bits in the order x, y, z, each to the corner without
+    // that edge: the same sums as adding them one by one to the minimum corner.
     for (int j = 0; j < 4; ++j)
     {
-        const float origin = min.x * r[j] + min.y * r[4 + j] + min.z * r[8 + j] + r[12 + j];
         const float ex = size.x * r[j];
         const float ey = size.y * r[4 + j];
         const float ez = size.z * r[8 + j];
-        for (int k = 0; k < 8; ++k)
-            corners[k].v[j] =
-                origin + ((k & 1) != 0 ? ex : 0.0f) + ((k & 2) != 0 ? ey : 0.0f) + ((k & 4) != 0 ? ez : 0.0f);
+        corners[0].v[j] = min.x * r[j] + min.y * r[4 + j] + min.z * r[8 + j] + r[12 + j];
+        corners[1].v[j] = corners[0].v[j] + ex;
+        corners[2].v[j] = corners[0].v[j] + ey;
+        corners[3].v[j] = corners[1].v[j] + ey;
+        for (int k = 4; k < 8; ++k)
+            corners[k].v[j] = corners[k - 4].v[j] + ez;
     }
 }
 

@@ -424,6 +424,8 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
         {"object longer than its fields", FileBuilder().header().leafClass().objects(1).u32(2).u8(1).u8(0).directory({1}).bytes, "bytes more"},
         {"trailing bytes", FileBuilder().header().holderClass().objects(1).holder(0).directory({1}).u8(0).bytes, "follow the directory"},
         {"unknown field kind", FileBuilder().header().u32(1).string("zeTestLeaf").u32(1).string("_flag").u8(9).bytes, "unknown field kind"},
+        {"field stored twice", FileBuilder().header().u32(1).string("zeTestHolder").u32(2).string("_child").u8(kZEFieldObjectRef).string("_child").u8(kZEFieldObjectRef).bytes,
+         "_child of zeTestHolder is stored twice"},
     };
     for (const Case& test : cases)
     {
@@ -467,6 +469,33 @@ TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsNotShared)
     EXPECT_EQ(decode(encode(written), read), kFailure);
     ASSERT_FALSE(warnings().empty());
     EXPECT_NE(warnings().back().find("held by a second one"), std::string::npos) << warnings().back();
+}
+
+// Readers leave such an object out until the file says what it is: the file's own, or (when the
+// file holds none) one made as the owner would make it.
+TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsTheFilesOrANewOne)
+{
+    zeSmartPointer<zeTestHolder> stored = zeTestHolder::_instantiateRef();
+    stored->_owned->_flag = false;
+    zeZEBContents written;
+    written.entries.push_back({zeStringRef(), stored.get()});
+    zeZEBContents read;
+    ASSERT_EQ(decode(encode(written), read), kSuccess);
+    const auto* holder = static_cast<const zeTestHolder*>(read.entries[0].object.get());
+    ASSERT_NE(holder->_owned, nullptr);
+    EXPECT_FALSE(holder->_owned->_flag);
+
+    // One holder whose only stored field, the owned leaf, is null.
+    std::vector<std::uint8_t> bytes = FileBuilder()
+                                          .header()
+                                          .u32(1).string("zeTestHolder").u32(1).string("_owned").u8(kZEFieldObjectRef)
+                                          .objects(1).u32(4).u32(0)
+                                          .directory({1})
+                                          .bytes;
+    ASSERT_EQ(decode(bytes, read), kSuccess);
+    holder = static_cast<const zeTestHolder*>(read.entries[0].object.get());
+    ASSERT_NE(holder->_owned, nullptr);
+    EXPECT_TRUE(holder->_owned->_flag);
 }
 
 TEST_F(ZEBTest, WritingReplacesTheFileOnlyWhenComplete)

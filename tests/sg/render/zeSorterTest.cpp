@@ -151,7 +151,11 @@ TEST_F(zeSorterTest, DistanceSortsOrderBySquaredDistance)
         if (c.blended)
             manager->pushAttr(blendOn);
         for (std::size_t i = 0; i < c.eyes.size(); ++i)
-            sorter->addGeometry(makeGeometry("g" + std::to_string(i)), manager, &c.eyes[i]);
+        {
+            std::string name = "g";
+            name += std::to_string(i);
+            sorter->addGeometry(makeGeometry(name), manager, &c.eyes[i]);
+        }
         if (c.blended)
             manager->popAttr(blendOn.get());
         EXPECT_EQ(frame(), c.expected) << c.what;

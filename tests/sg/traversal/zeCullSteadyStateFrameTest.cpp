@@ -4,10 +4,15 @@
 
 #include "sg/traversal/zeFrustCullTraversal.h"
 
+#include "platform/attrs/zeBlendFunctionAttr.h"
+#include "platform/attrs/zeBlendStateAttr.h"
 #include "platform/attrs/zeLightAttr.h"
 #include "platform/attrs/zeLightStateAttr.h"
+#include "platform/attrs/zeMaterialAttr.h"
+#include "platform/math/zeAABox.h"
 #include "platform/gfx/zeRecordingVisualContext.h"
 #include "sg/frame/zeSgLibrary.h"
+#include "sg/nodes/zeAttrSet.h"
 #include "sg/nodes/zeBillboard.h"
 #include "sg/nodes/zeLightSet.h"
 #include "sg/nodes/zeLightStateSet.h"
@@ -15,6 +20,7 @@
 #include "sg/nodes/zeSwitch.h"
 #include "sg/nodes/zeTimeSwitch.h"
 #include "sg/nodes/zeTimeTransform.h"
+#include "sg/nodes/zeTransform.h"
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 
@@ -138,6 +144,91 @@ TEST(zeCullSteadyStateFrame, FramesTenToTwentyAllocateNothing)
     std::vector<std::string> drawn = scene.log.drawnIn(context);
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(drawn, (std::vector<std::string>{"a", "c", "card", "edgeIn", "far", "late"}));
+}
+
+/*
+   root ─ 12 cells: transform (box bound) ─ attribute set ─ geometry
+   Cell i is at x = 3 (i - f) in frame f, at depth 10, where the square view sees |x| < 10: seven
+   cells at most. Cell 3 is blended and has two attributes more than the others; as the row moves,
+   its package is the fourth of the frame up to frame 3 and then the third, second and first.
+*/
+struct MovingRow
+{
+    static constexpr int kCells = 12;
+    static constexpr int kBlendedCell = 3;
+    zeDrawLog log;
+    zeSmartPointer<zeGroup> root = make<zeGroup>();
+    std::vector<zeSmartPointer<zeTransform>> cells;
+
+    MovingRow()
+    {
+        zeSmartPointer<Attrs::zeMaterialAttr> material = make<Attrs::zeMaterialAttr>();
+        zeSmartPointer<Attrs::zeBlendStateAttr> blending = make<Attrs::zeBlendStateAttr>();
+        blending->setEnable(true);
+        zeSmartPointer<Attrs::zeBlendFunctionAttr> function = make<Attrs::zeBlendFunctionAttr>();
+        for (int i = 0; i < kCells; ++i)
+        {
+            zeSmartPointer<zeAttrSet> set = make<zeAttrSet>();
+            set->appendAttr(material);
+            if (i == kBlendedCell)
+            {
+                set->appendAttr(blending);
+                set->appendAttr(function);
+            }
+            set->appendChild(log.geometry("cell" + std::to_string(i)));
+            zeSmartPointer<zeTransform> cell = make<zeTransform>();
+            cell->setBound(makeBox({}, {}));
+            cell->appendChild(set);
+            root->appendChild(cell);
+            cells.push_back(cell);
+        }
+    }
+
+    /// Moves every cell to its place in `frame`; allocates nothing.
+    void update(int frame)
+    {
+        for (int i = 0; i < kCells; ++i)
+        {
+            const float x = 3.0f * static_cast<float>(i - frame);
+            Math::zeMatrix44f m;
+            m.setTranslation({x, 0, -10});
+            cells[static_cast<std::size_t>(i)]->setMatrix(&m);
+            static_cast<Math::zeAABox*>(cells[static_cast<std::size_t>(i)]->getBound())->set({x - 0.5f, -0.5f, -10.5f}, {x + 0.5f, 0.5f, -9.5f});
+        }
+    }
+};
+
+TEST(zeCullSteadyStateFrame, MovingCellsWhoseStateChangesPackageAllocateNothing)
+{
+    libZESg_arkRegister();
+    MovingRow row;
+    zeSmartPointer<Gfx::zeRecordingVisualContext> context = make<Gfx::zeRecordingVisualContext>();
+    zeSmartPointer<zeFrustCullTraversal> traversal = make<zeFrustCullTraversal>();
+    traversal->setVisualContext(context);
+    traversal->getSorter()->setMode(zeSorter::PACKAGE_OPAQUE | zeSorter::SORT_OPAQUE_TEXTURE |
+                                    zeSorter::PACKAGE_TRANSPARENT | zeSorter::SORT_TRANSPARENT_DISTANCE);
+    const Math::zeMatrix44f projection = squareView();
+    std::vector<std::string> drawn;
+    for (int frame = 0; frame <= 9; ++frame)
+    {
+        row.update(frame);
+        if (frame == 4)
+            Qel::Test::zeAllocationCount = 0;
+        Qel::Test::zeCountAllocations = frame >= 4;
+        traversal->pushProjectionMatrix(&projection);
+        traversal->apply(row.root);
+        traversal->popProjectionMatrix();
+        context->clearRecord();
+        traversal->getOutput()->apply(context);
+        traversal->reset();
+        Qel::Test::zeCountAllocations = false;
+        if (frame == 6)
+            drawn = row.log.drawnIn(context);
+    }
+    EXPECT_EQ(Qel::Test::zeAllocationCount, 0);
+    // Frame 6: cells 3 to 9 in view, the blended one drawn last.
+    ASSERT_EQ(drawn.size(), 7u);
+    EXPECT_EQ(drawn.back(), "cell3");
 }
 
 } // namespace zeCullSteadyStateFrameTest
