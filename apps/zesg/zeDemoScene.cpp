@@ -185,14 +185,11 @@ zeDemoScene buildDemoScene()
     lamp->setAttenuation(1, 0.05f, 0);
 
     zeSmartPointer<Sg::zeLightStateSet> lit = make<Sg::zeLightStateSet>();
-    std::uint16_t unit = 0;
     for (const zeSmartPointer<Attrs::zeLightAttr>& light : {sun, lamp})
     {
         zeSmartPointer<Attrs::zeLightStateAttr> on = make<Attrs::zeLightStateAttr>();
         on->setLight(light);
         on->setState(true);
-        // The device tells lights apart by the unit of their state; the traversal keeps it.
-        on->setUnit(unit++);
         lit->appendLightStateAttr(on);
     }
     zeSmartPointer<Sg::zeLightSet> lights = make<Sg::zeLightSet>();

@@ -265,6 +265,8 @@ void zeAttrStackManager::pushLightState(Attrs::zeLightStateAttr* attribute, bool
         unit = assignLightUnit(light);
     if (unit < 0)
         return;
+    // A device tells the lights of one frame apart by the unit they were given here.
+    attribute->setUnit(static_cast<std::uint16_t>(unit));
     const std::int32_t handle = getAttrHandle(Attrs::zeLightStateAttr::getClassMeta(), unit);
     if (asOverride)
         fastPushOverride(attribute, handle);

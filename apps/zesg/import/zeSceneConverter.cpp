@@ -338,13 +338,11 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const s
     lit->appendChild(hierarchy);
     zeSmartPointer<Sg::zeLightStateSet> root = Sg::zeLightStateSet::_instantiateRef();
     root->setName(name.c_str());
-    for (std::size_t i = 0; i < _lights.size(); ++i)
+    for (const zeSmartPointer<Attrs::zeLightAttr>& light : _lights)
     {
         zeSmartPointer<Attrs::zeLightStateAttr> on = Attrs::zeLightStateAttr::_instantiateRef();
-        on->setLight(_lights[i]);
+        on->setLight(light);
         on->setState(true);
-        // The device tells lights apart by the unit of their state; the traversal keeps it.
-        on->setUnit(static_cast<std::uint16_t>(i));
         root->appendLightStateAttr(on);
     }
     root->appendChild(lit);

@@ -320,6 +320,8 @@ TEST_F(zeAttrStackManagerTest, LightsGetUnitsInOrderOfFirstUseAndAreOffByDefault
     EXPECT_EQ(manager->getLightAttrHandle(firstOn), unit0 + 1);
     EXPECT_EQ(manager->getAttrHandleSafe(firstOn), unit0 + 1) << "a light state is stacked by its light";
     EXPECT_EQ(manager->getLightAttrHandle(noLight), -1);
+    EXPECT_EQ(secondOn->getUnit(), 0) << "the device sees the light unit on the attribute";
+    EXPECT_EQ(firstOn->getUnit(), 1);
     EXPECT_TRUE(manager->getLightState(first));
     EXPECT_EQ(snapshot(), (Emitted{secondOn, firstOn}));
 
