@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -674,6 +675,26 @@ zeResult zeZEBReader::readFromMemory(const std::uint8_t* data, std::size_t size,
     return kFailure;
 }
 
+namespace {
+
+// The whole file in one read when its size is known; a pipe, which has none, is read as a stream.
+bool readWholeFile(std::ifstream& file, std::vector<std::uint8_t>& bytes)
+{
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+    {
+        file.clear();
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return !file.bad();
+    }
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    return !file.read(reinterpret_cast<char*>(bytes.data()), size).fail();
+}
+
+} // namespace
+
 zeResult zeZEBReader::readFile(const char* path, zeZEBContents& contents)
 {
     contents = zeZEBContents();
@@ -684,17 +705,8 @@ zeResult zeZEBReader::readFile(const char* path, zeZEBContents& contents)
         zeReportWarning("%s", _error.c_str());
         return kFailure;
     }
-    // The whole file in one read: its size first, then the bytes.
     std::vector<std::uint8_t> bytes;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size > 0)
-    {
-        bytes.resize(static_cast<std::size_t>(size));
-        file.read(reinterpret_cast<char*>(bytes.data()), size);
-    }
-    if (size < 0 || !file)
+    if (!readWholeFile(file, bytes))
     {
         _error = std::string(path) + ": cannot read the file";
         zeReportWarning("%s", _error.c_str());

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Qel;
@@ -512,6 +515,24 @@ TEST_F(ZEBTest, WritingReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(zeZEBWriter().writeFile(contents, missingFolder.c_str()), kFailure);
     EXPECT_NE(warnings().back().find("no/such/folder/file.zeb"), std::string::npos);
     EXPECT_EQ(zeZEBReader().readFile(missingFolder.c_str(), read), kFailure);
+    std::remove(path.c_str());
+}
+
+TEST_F(ZEBTest, FileWithoutASizeIsReadAsAStream)
+{
+    const std::string path = ::testing::TempDir() + "zeb_pipe_test.zeb";
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    zeSmartPointer<zeTestLeaf> outsider;
+    const std::vector<std::uint8_t> bytes = encode(makeGraph(outsider));
+    std::thread writer([&] {
+        std::ofstream pipe(path, std::ios::binary);
+        pipe.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
+    zeZEBContents read;
+    EXPECT_EQ(zeZEBReader().readFile(path.c_str(), read), kSuccess);
+    writer.join();
+    EXPECT_EQ(read.entries.size(), 1u);
     std::remove(path.c_str());
 }
 
