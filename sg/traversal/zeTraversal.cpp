@@ -1,5 +1,6 @@
 #include "sg/traversal/zeTraversal.h"
 
+#include "platform/core/zeMetaObject.h"
 #include "platform/core/zeTimer.h"
 #include "sg/nodes/zeAttrSet.h"
 #include "sg/nodes/zeGroup.h"
@@ -172,15 +173,15 @@ public:
         if (isChild(ahead))
             fetchLines(childAt(ahead));
         if (isChild(ahead -= kStageStep))
-            fetchParts(slot(ahead) = kindsOf(childAt(ahead)));
+            fetchParts(slot(ahead) = kindsOf(childAt(ahead), _childClass));
         if (isChild(ahead -= kStageStep))
             fetchArrays(slot(ahead));
         if (isChild(ahead -= kStageStep))
             fetchLines(firstChildOf(slot(ahead)));
         if (isChild(ahead -= kStageStep))
-            fetchParts(kindsOf(firstChildOf(slot(ahead))));
+            fetchParts(kindsOf(firstChildOf(slot(ahead)), _firstChildClass));
         if (isChild(ahead -= kStageStep))
-            fetchArrays(kindsOf(firstChildOf(slot(ahead))));
+            fetchArrays(kindsOf(firstChildOf(slot(ahead)), _firstChildClass));
     }
 
     /// Groups with fewer children are traversed without.
@@ -195,6 +196,14 @@ private:
         const zeAttrSet* attributeSet = nullptr;
     };
 
+    /// The last class seen at one place of the chains, and what it is: siblings are mostly alike.
+    struct zeClassMemo
+    {
+        const Core::zeMetaObject* meta = nullptr;
+        bool isGroup = false;
+        bool isAttributeSet = false;
+    };
+
     static constexpr std::int32_t kStageStep = 2;
     static constexpr std::int32_t kAhead = 6 * kStageStep;
     static constexpr std::int32_t kRing = 16;
@@ -204,14 +213,17 @@ private:
     const zeNode* childAt(std::int32_t index) const { return static_cast<const zeNode*>(_children[index].get()); }
     zeKinds& slot(std::int32_t index) { return _ring[index & (kRing - 1)]; }
 
-    static zeKinds kindsOf(const zeNode* node)
+    static zeKinds kindsOf(const zeNode* node, zeClassMemo& memo)
     {
         zeKinds kinds;
         kinds.node = node;
-        if (node == nullptr || !node->isOfType(zeGroup::getClassMeta()))
+        if (node == nullptr)
             return kinds;
-        kinds.group = static_cast<const zeGroup*>(node);
-        if (node->isOfType(zeAttrSet::getClassMeta()))
+        if (Core::zeMetaObject* meta = node->getMeta(); meta != memo.meta)
+            memo = {meta, meta->isOfType(zeGroup::getClassMeta()), meta->isOfType(zeAttrSet::getClassMeta())};
+        if (memo.isGroup)
+            kinds.group = static_cast<const zeGroup*>(node);
+        if (memo.isAttributeSet)
             kinds.attributeSet = static_cast<const zeAttrSet*>(node);
         return kinds;
     }
@@ -253,6 +265,8 @@ private:
     const zeSmartPointer<Core::zeObject>* _children;
     std::int32_t _count;
     zeKinds _ring[kRing];
+    zeClassMemo _childClass;
+    zeClassMemo _firstChildClass;
 };
 
 ZE_TRAVERSAL_RETURN dispatchChildren(zeTraversal* traversal, const zeSmartPointer<Core::zeObject>* child,
