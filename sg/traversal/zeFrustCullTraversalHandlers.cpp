@@ -3,6 +3,8 @@
 #include "platform/math/zeAABox.h"
 #include "sg/traversal/zeFrustCullTraversal.h"
 
+#include <utility>
+
 namespace Qel::Sg {
 
 namespace {
@@ -31,13 +33,14 @@ std::int32_t classify(zeFrustCullTraversal* traversal, const Math::zeVolume& bou
 }
 
 // The sub-graph is drawn through the rendering traversal's table, so nothing below is tested;
-// the traversal's own table is restored afterwards.
+// the traversal's own table is restored afterwards. It is moved out and back rather than copied,
+// so that only the rendering table's count changes.
 ZE_TRAVERSAL_RETURN drawUnculled(zeFrustCullTraversal* traversal, zeNode* node, zeTraversalFunction draw)
 {
-    const zeSmartPointer<zeTraversalFunctionList> own = traversal->getTraversalFunctions();
+    zeSmartPointer<zeTraversalFunctionList> own = std::move(traversal->_travProcs);
     traversal->setTraversalFunctions(zeCommonTraversal::_getTraversalFunctions());
     const ZE_TRAVERSAL_RETURN result = draw(traversal, node);
-    traversal->setTraversalFunctions(own.get());
+    traversal->_travProcs = std::move(own);
     return result;
 }
 

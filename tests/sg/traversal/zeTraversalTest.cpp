@@ -2,6 +2,8 @@
 
 #include "platform/core/zeMetaObject.h"
 #include "platform/core/zeTimer.h"
+#include "platform/math/zeAABox.h"
+#include "sg/nodes/zeAttrSet.h"
 #include "sg/nodes/zeGroup.h"
 #include "tests/sg/support/zeSgTestNodes.h"
 
@@ -295,6 +297,69 @@ TEST(zeTraversalDispatch, TenThousandLevelsFitTheStack)
     traversal->dispatch(root);
     ASSERT_EQ(traversal->visited.size(), static_cast<std::size_t>(kDepth + 1));
     EXPECT_EQ(traversal->visited.back(), "bottom");
+}
+
+// A group this wide is walked with its children fetched ahead; every kind of child, with and
+// without children, bound or attribute list, must be visited as in a narrow group.
+TEST(zeTraversalDispatch, AWideGroupOfMixedChildrenIsWalkedInOrder)
+{
+    constexpr int kWidth = 50;
+    struct Case
+    {
+        int answering;
+        ZE_TRAVERSAL_RETURN answer;
+        ZE_TRAVERSAL_RETURN result;
+        int lastVisited;
+    };
+    const Case cases[] = {
+        {-1, ZE_TRAVERSAL_CONTINUE, ZE_TRAVERSAL_CONTINUE, kWidth - 1},
+        {25, ZE_TRAVERSAL_PRUNE, ZE_TRAVERSAL_CONTINUE, 25},
+        {40, ZE_TRAVERSAL_STOP, ZE_TRAVERSAL_STOP, 40},
+    };
+    for (const Case& c : cases)
+    {
+        zeSmartPointer<zeGroup> root = makeNode<zeGroup>("root");
+        Names expected{"root"};
+        for (int i = 0; i < kWidth; ++i)
+        {
+            const std::string name = std::to_string(i);
+            switch (i % 5)
+            {
+            case 0: {
+                zeSmartPointer<zeTestAnswerLeaf> leaf = makeNode<zeTestAnswerLeaf>(name.c_str());
+                if (i == c.answering)
+                    leaf->answer = c.answer;
+                root->appendChild(leaf);
+                break;
+            }
+            case 1:
+                root->appendChild(makeNode<zeGroup>(name.c_str()));
+                break;
+            case 2: {
+                zeSmartPointer<zeAttrSet> set = makeNode<zeAttrSet>(name.c_str());
+                if (i % 10 == 2)
+                    set->setAttrs(nullptr);
+                const zeSmartPointer<Math::zeAABox> bound = Math::zeAABox::_instantiateRef();
+                set->setBound(bound);
+                root->appendChild(set);
+                break;
+            }
+            default: {
+                zeSmartPointer<zeGroup> group = makeNode<zeGroup>(name.c_str());
+                group->appendChild(makeNode<zeAttrSet>((name + "/set").c_str()));
+                root->appendChild(group);
+                break;
+            }
+            }
+            if (i <= c.lastVisited)
+                expected.push_back(name);
+            if (i % 5 >= 3 && i <= c.lastVisited)
+                expected.push_back(name + "/set");
+        }
+        zeSmartPointer<zeRecordingTraversal> traversal = makeRecorder();
+        EXPECT_EQ(traversal->dispatch(root), c.result);
+        EXPECT_EQ(traversal->visited, expected) << c.answering;
+    }
 }
 
 TEST(zeTraversalTime, FollowsTheClockUntilTheUserTimeStateIsOn)
