@@ -541,12 +541,44 @@ void zeSorter::emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* o
                            zeAttrStackManager* manager, const Attrs::zeNonRefCountedAttrList*& previousState)
 {
     // Packages sharing a state list follow each other with nothing to change.
-    if (package->_cachedStateAttrs != previousState)
+    if (package->_cachedStateAttrs != previousState && !emitStateOnPreviousStacks(package, previousState, out, manager))
         emitState(package, out, manager);
     previousState = package->_cachedStateAttrs;
     const Attrs::zeNonRefCountedAttrList* geometry = package->_geomAttrs.get();
     for (std::int32_t i = 0; i < geometry->getCount(); ++i)
         out->append(geometry->get(i));
+}
+
+// Sorted packages mostly set the same stacks as the one before, in the same order, and differ in
+// a few attributes (the model-view matrix): the previous package's handles then serve again, only
+// attributes that differ are looked up, and no stack goes back to its default.
+bool zeSorter::emitStateOnPreviousStacks(zeRenderPackage* package, const Attrs::zeNonRefCountedAttrList* previousState,
+                                         Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
+{
+    const Attrs::zeNonRefCountedAttrList* stateList = package->_cachedStateAttrs;
+    const std::int32_t count = stateList->getCount();
+    // The previous package's handles line up with its state only when none was skipped.
+    if (previousState == nullptr || previousState->getCount() != count || _prevList->getCount() != count)
+        return false;
+    Core::zeObject* const* state = stateList->getArray();
+    Core::zeObject* const* previous = previousState->getArray();
+    const std::int32_t* handles = _prevList->getArray();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (state[i] != previous[i] && manager->getAttrHandleSafe(static_cast<Attrs::zeAttr*>(state[i])) != handles[i])
+            return false;
+    const zeSmartPointer<Core::zeObject>* stacks = manager->getStacksArray()->getArray();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* attribute = static_cast<Attrs::zeAttr*>(state[i]);
+        auto* stack = static_cast<zeAttrStack*>(stacks[handles[i]].get());
+        stack->_cachedRenderPackage = package;
+        if (stack->_lastIncrementalFlushedAttr != attribute)
+        {
+            out->append(attribute);
+            stack->_lastIncrementalFlushedAttr = attribute;
+        }
+    }
+    return true;
 }
 
 // The loops write through pointers the compiler cannot tell apart from what they read, so the

@@ -198,6 +198,10 @@ private:
                                  std::int32_t position, std::int32_t count);
     void emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager,
                      const Attrs::zeNonRefCountedAttrList*& previousState);
+    /// Emits the state of `package` when it sets the stacks the previous package (of state
+    /// `previousState`) set, in the same order; false, emitting nothing, otherwise.
+    bool emitStateOnPreviousStacks(zeRenderPackage* package, const Attrs::zeNonRefCountedAttrList* previousState,
+                                   Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
     void emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
 
     void sortByKey(const zeRenderPackageList* packages, Core::zeIntList* order, SortKeyFunction key);
