@@ -5,7 +5,6 @@
 #include "sg/frame/zeGetNumUnits.h"
 
 #include <functional>
-#include <utility>
 
 namespace Qel::Sg {
 
@@ -219,15 +218,16 @@ void zeAttrStackManager::flushUpdateAttrsNoReset(Attrs::zeNonRefCountedAttrList*
 void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
 {
     list->removeAll();
-    _nextAttrUpdateList->removeAll();
     // Taken once: the loop writes through pointers the compiler cannot tell apart from these.
     const zeSmartPointer<Core::zeObject>* stacks = _attrStacks->getArray();
-    Core::zeIntList* next = _nextAttrUpdateList.get();
-    const std::int32_t* handles = _attrRootUpdateList->getArray();
+    std::int32_t* handles = _attrRootUpdateList->getArray();
     const std::int32_t count = _attrRootUpdateList->getCount();
+    // The root list keeps, in place and in order, exactly the stacks off their defaults.
+    std::int32_t kept = 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
-        auto* stack = static_cast<zeAttrStack*>(stacks[handles[i]].get());
+        const std::int32_t handle = handles[i];
+        auto* stack = static_cast<zeAttrStack*>(stacks[handle].get());
         Attrs::zeAttr* effective = stack->getTopOrDefault();
         if (effective == stack->getDefault())
         {
@@ -235,10 +235,9 @@ void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
             continue;
         }
         list->append(effective);
-        next->append(handles[i]);
+        handles[kept++] = handle;
     }
-    // The root list now names exactly the stacks off their defaults.
-    std::swap(_attrRootUpdateList, _nextAttrUpdateList);
+    _attrRootUpdateList->setCount(kept);
     _stackChanged = false;
 }
 

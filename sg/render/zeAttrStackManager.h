@@ -228,7 +228,6 @@ public:
     FIELD(zeSmartPointer<Attrs::zeAttrList>, attrDefaults, .construct())                                \
     FIELD(zeSmartPointer<Core::zeIntList>, attrIncrementalUpdateList, .construct())                     \
     FIELD(zeSmartPointer<Core::zeIntList>, attrRootUpdateList, .construct())                            \
-    FIELD(zeSmartPointer<Core::zeIntList>, nextAttrUpdateList, .construct())                            \
     FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, lightAttrAddrs, .construct())                 \
     FIELD(zeSmartPointer<Core::zeIntList>, lightAttrStackAddrs, .construct())                           \
     FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, updateLightAttrs, .construct())               \
