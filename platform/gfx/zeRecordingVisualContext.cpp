@@ -127,96 +127,40 @@ std::array<std::int32_t, kZECapabilityKindCount> zeRecordingVisualContext::defau
 void zeRecordingVisualContext::applyAttribute(zeVisualAttribute* attribute)
 {
     ++_appliedCount;
-    if (_recordingSlot >= 0)
-        _lists[static_cast<std::size_t>(_recordingSlot)].attributes.emplace_back(attribute);
+    if (_lists.isRecording())
+        _lists.record(attribute);
     else if (_recording)
         _record.push_back(Entry{attribute, _playingHandle});
 }
 
-std::int32_t zeRecordingVisualContext::slotOf(std::int32_t handle) const
-{
-    const std::int32_t slot = handle & 0xFFFF;
-    if (handle < 0 || slot >= static_cast<std::int32_t>(_lists.size()))
-        return -1;
-    const RenderList& list = _lists[static_cast<std::size_t>(slot)];
-    return list.inUse && list.generation == handle >> 16 ? slot : -1;
-}
-
-std::int32_t zeRecordingVisualContext::findFreeSlot()
-{
-    std::int32_t used = 0;
-    for (std::size_t slot = 0; slot < _lists.size(); ++slot)
-        used += _lists[slot].inUse ? 1 : 0;
-    if (used >= _renderListLimit)
-        return -1;
-    for (std::size_t slot = 0; slot < _lists.size(); ++slot)
-        if (!_lists[slot].inUse)
-            return static_cast<std::int32_t>(slot);
-    _lists.emplace_back();
-    return static_cast<std::int32_t>(_lists.size()) - 1;
-}
-
 std::int32_t zeRecordingVisualContext::createRenderList()
 {
-    const std::int32_t slot = findFreeSlot();
-    if (slot < 0)
-        return -1;
-    _lists[static_cast<std::size_t>(slot)].inUse = true;
-    return handleOf(slot);
+    return _lists.create();
 }
 
 bool zeRecordingVisualContext::beginRenderList(std::int32_t handle)
 {
-    const std::int32_t slot = slotOf(handle);
-    if (slot < 0 || _recordingSlot >= 0)
-        return false;
-    _lists[static_cast<std::size_t>(slot)].attributes.clear();
-    _recordingSlot = slot;
-    return true;
+    return _lists.begin(handle);
 }
 
 bool zeRecordingVisualContext::endRenderList()
 {
-    if (_recordingSlot < 0)
-        return false;
-    _recordingSlot = -1;
-    return true;
+    return _lists.end();
 }
 
+// What a list applies is marked in the record with its handle (the innermost one when lists
+// call lists).
 void zeRecordingVisualContext::callRenderList(std::int32_t handle)
 {
-    const std::int32_t slot = slotOf(handle);
-    if (slot >= 0 && slot != _recordingSlot && !_lists[static_cast<std::size_t>(slot)].playing)
-        play(slot, handle);
-}
-
-void zeRecordingVisualContext::play(std::int32_t slot, std::int32_t handle)
-{
-    // By index and through a held reference: playing may create lists (moving the slots) or
-    // delete this one (emptying it).
     const std::int32_t outer = _playingHandle;
     _playingHandle = handle;
-    _lists[static_cast<std::size_t>(slot)].playing = true;
-    for (std::size_t i = 0; i < _lists[static_cast<std::size_t>(slot)].attributes.size(); ++i)
-    {
-        const zeSmartPointer<zeVisualAttribute> attribute = _lists[static_cast<std::size_t>(slot)].attributes[i];
-        attribute->apply(this);
-    }
-    _lists[static_cast<std::size_t>(slot)].playing = false;
+    _lists.play(handle, *this);
     _playingHandle = outer;
 }
 
 void zeRecordingVisualContext::deleteRenderList(std::int32_t handle)
 {
-    const std::int32_t slot = slotOf(handle);
-    if (slot < 0)
-        return;
-    RenderList& list = _lists[static_cast<std::size_t>(slot)];
-    list.attributes.clear();
-    list.inUse = false;
-    list.generation = (list.generation + 1) & 0x7FFF;
-    if (_recordingSlot == slot)
-        _recordingSlot = -1;
+    _lists.remove(handle);
 }
 
 std::int32_t zeRecordingVisualContext::getUnitCount(ZE_GFX_CAPABILITY kind) const
@@ -238,7 +182,7 @@ void zeRecordingVisualContext::setSize(std::int32_t width, std::int32_t height)
 
 void zeRecordingVisualContext::setRenderListLimit(std::int32_t limit)
 {
-    _renderListLimit = std::clamp(limit, 0, kMaxRenderLists);
+    _lists.setLimit(limit);
 }
 
 zeVisualAttribute* zeRecordingVisualContext::getRecordedAttribute(std::int32_t index) const
@@ -259,15 +203,12 @@ void zeRecordingVisualContext::clearRecord()
 
 std::int32_t zeRecordingVisualContext::getRenderListSize(std::int32_t handle) const
 {
-    const std::int32_t slot = slotOf(handle);
-    return slot >= 0 ? static_cast<std::int32_t>(_lists[static_cast<std::size_t>(slot)].attributes.size()) : -1;
+    return _lists.getSize(handle);
 }
 
 zeVisualAttribute* zeRecordingVisualContext::getRenderListAttribute(std::int32_t handle, std::int32_t index) const
 {
-    if (index < 0 || index >= getRenderListSize(handle))
-        return nullptr;
-    return _lists[static_cast<std::size_t>(slotOf(handle))].attributes[static_cast<std::size_t>(index)].get();
+    return _lists.getAttribute(handle, index);
 }
 
 std::string zeRecordingVisualContext::getRecordText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/zeSmartPointer.h"
+#include "platform/gfx/zeRenderListStore.h"
 #include "platform/gfx/zeVisualAttribute.h"
 #include "platform/gfx/zeVisualContext.h"
 
@@ -27,7 +28,7 @@ class zeRecordingVisualContext : public zeVisualContext
 public:
     /// Handles name a slot in their low 16 bits and the slot's generation above, so a deleted
     /// handle never names a later list of the same slot.
-    static constexpr std::int32_t kMaxRenderLists = 1 << 16;
+    static constexpr std::int32_t kMaxRenderLists = zeRenderListStore::kMaxLists;
 
     void applyAttribute(zeVisualAttribute* attribute) override;
     std::int32_t createRenderList() override;
@@ -79,31 +80,12 @@ private:
         zeSmartPointer<zeVisualAttribute> attribute;
         std::int32_t renderList;
     };
-    struct RenderList
-    {
-        std::vector<zeSmartPointer<zeVisualAttribute>> attributes;
-        std::int32_t generation = 0;
-        bool inUse = false;
-        bool playing = false;
-    };
-
-    /// The slot `handle` names, or -1.
-    std::int32_t slotOf(std::int32_t handle) const;
-    std::int32_t handleOf(std::int32_t slot) const
-    {
-        return _lists[static_cast<std::size_t>(slot)].generation << 16 | slot;
-    }
-    /// A free slot, growing the slots within the limit; -1 when there is none.
-    std::int32_t findFreeSlot();
-    void play(std::int32_t slot, std::int32_t handle);
 
     std::vector<Entry> _record;
-    std::vector<RenderList> _lists;
+    zeRenderListStore _lists;
     std::array<std::int32_t, kZECapabilityKindCount> _unitCounts = defaultUnitCounts();
     std::int64_t _appliedCount = 0;
-    std::int32_t _recordingSlot = -1;
     std::int32_t _playingHandle = -1;
-    std::int32_t _renderListLimit = kMaxRenderLists;
     std::int32_t _width = 640;
     std::int32_t _height = 480;
     bool _recording = true;

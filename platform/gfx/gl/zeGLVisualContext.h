@@ -3,7 +3,7 @@
 #include "platform/core/zeSmartPointer.h"
 #include "platform/gfx/gl/zeGLAttributeTable.h"
 #include "platform/gfx/gl/zeGLDevice.h"
-#include "platform/gfx/gl/zeGLRenderLists.h"
+#include "platform/gfx/zeRenderListStore.h"
 #include "platform/gfx/gl/zeGLState.h"
 #include "platform/gfx/zeImage.h"
 #include "platform/gfx/zeVisualContext.h"
@@ -85,7 +85,7 @@ private:
     zeGLDevice _device;
     std::unique_ptr<zeGLState> _state;
     zeGLAttributeTable _table;
-    zeGLRenderLists _lists;
+    zeRenderListStore _lists;
 };
 
 } // namespace Qel::Gfx

@@ -13,13 +13,15 @@ namespace Qel::Gfx {
 /// reference) played back by applying them to the context again. Handles name a slot in their
 /// low 16 bits and the slot's generation above, so a deleted handle never names a later list.
 /// Once the lists have grown to their size, recording and playing allocate nothing.
-class zeGLRenderLists
+class zeRenderListStore
 {
 public:
     static constexpr std::int32_t kMaxLists = 1 << 16;
 
-    /// A new empty list, or -1 when every slot is in use.
+    /// A new empty list, or -1 when as many lists as the limit allows exist.
     std::int32_t create();
+    /// How many lists may exist at once (kMaxLists until set); lists beyond it stay.
+    void setLimit(std::int32_t limit);
     /// Starts recording into `handle`, emptying it; false for an unknown handle or while
     /// recording.
     bool begin(std::int32_t handle);
@@ -34,6 +36,10 @@ public:
     void remove(std::int32_t handle);
     /// Frees every list (their handles stay dead).
     void clear();
+    /// The number of attributes `handle` recorded, or -1 for an unknown handle.
+    std::int32_t getSize(std::int32_t handle) const;
+    /// Attribute `index` of `handle`, or null outside the list.
+    zeVisualAttribute* getAttribute(std::int32_t handle, std::int32_t index) const;
 
 private:
     struct List
@@ -53,6 +59,8 @@ private:
 
     std::vector<List> _lists;
     std::int32_t _recordingSlot = -1;
+    std::int32_t _inUse = 0;
+    std::int32_t _limit = kMaxLists;
 };
 
 } // namespace Qel::Gfx

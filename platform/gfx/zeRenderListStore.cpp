@@ -1,8 +1,10 @@
-#include "platform/gfx/gl/zeGLRenderLists.h"
+#include "platform/gfx/zeRenderListStore.h"
+
+#include <algorithm>
 
 namespace Qel::Gfx {
 
-std::int32_t zeGLRenderLists::slotOf(std::int32_t handle) const
+std::int32_t zeRenderListStore::slotOf(std::int32_t handle) const
 {
     const std::int32_t slot = handle & 0xFFFF;
     if (handle < 0 || slot >= static_cast<std::int32_t>(_lists.size()))
@@ -11,8 +13,11 @@ std::int32_t zeGLRenderLists::slotOf(std::int32_t handle) const
     return list.inUse && list.generation == handle >> 16 ? slot : -1;
 }
 
-std::int32_t zeGLRenderLists::create()
+std::int32_t zeRenderListStore::create()
 {
+    if (_inUse >= _limit)
+        return -1;
+    ++_inUse;
     for (std::size_t slot = 0; slot < _lists.size(); ++slot)
     {
         if (_lists[slot].inUse)
@@ -20,13 +25,11 @@ std::int32_t zeGLRenderLists::create()
         _lists[slot].inUse = true;
         return handleOf(static_cast<std::int32_t>(slot));
     }
-    if (static_cast<std::int32_t>(_lists.size()) >= kMaxLists)
-        return -1;
     _lists.emplace_back().inUse = true;
     return handleOf(static_cast<std::int32_t>(_lists.size()) - 1);
 }
 
-bool zeGLRenderLists::begin(std::int32_t handle)
+bool zeRenderListStore::begin(std::int32_t handle)
 {
     const std::int32_t slot = slotOf(handle);
     if (slot < 0 || isRecording())
@@ -36,7 +39,7 @@ bool zeGLRenderLists::begin(std::int32_t handle)
     return true;
 }
 
-bool zeGLRenderLists::end()
+bool zeRenderListStore::end()
 {
     if (!isRecording())
         return false;
@@ -44,13 +47,13 @@ bool zeGLRenderLists::end()
     return true;
 }
 
-void zeGLRenderLists::record(zeVisualAttribute* attribute)
+void zeRenderListStore::record(zeVisualAttribute* attribute)
 {
     if (isRecording() && attribute != nullptr)
         _lists[static_cast<std::size_t>(_recordingSlot)].attributes.emplace_back(attribute);
 }
 
-void zeGLRenderLists::play(std::int32_t handle, zeVisualContext& context)
+void zeRenderListStore::play(std::int32_t handle, zeVisualContext& context)
 {
     const std::int32_t slot = slotOf(handle);
     if (slot < 0 || slot == _recordingSlot || _lists[static_cast<std::size_t>(slot)].playing)
@@ -66,14 +69,20 @@ void zeGLRenderLists::play(std::int32_t handle, zeVisualContext& context)
     _lists[static_cast<std::size_t>(slot)].playing = false;
 }
 
-void zeGLRenderLists::release(List& list)
+void zeRenderListStore::setLimit(std::int32_t limit)
 {
+    _limit = std::clamp(limit, 0, kMaxLists);
+}
+
+void zeRenderListStore::release(List& list)
+{
+    --_inUse;
     list.attributes.clear();
     list.inUse = false;
     list.generation = (list.generation + 1) & 0x7FFF;
 }
 
-void zeGLRenderLists::remove(std::int32_t handle)
+void zeRenderListStore::remove(std::int32_t handle)
 {
     const std::int32_t slot = slotOf(handle);
     if (slot < 0)
@@ -83,12 +92,25 @@ void zeGLRenderLists::remove(std::int32_t handle)
         _recordingSlot = -1;
 }
 
-void zeGLRenderLists::clear()
+void zeRenderListStore::clear()
 {
     for (List& list : _lists)
         if (list.inUse)
             release(list);
     _recordingSlot = -1;
+}
+
+std::int32_t zeRenderListStore::getSize(std::int32_t handle) const
+{
+    const std::int32_t slot = slotOf(handle);
+    return slot >= 0 ? static_cast<std::int32_t>(_lists[static_cast<std::size_t>(slot)].attributes.size()) : -1;
+}
+
+zeVisualAttribute* zeRenderListStore::getAttribute(std::int32_t handle, std::int32_t index) const
+{
+    if (index < 0 || index >= getSize(handle))
+        return nullptr;
+    return _lists[static_cast<std::size_t>(slotOf(handle))].attributes[static_cast<std::size_t>(index)].get();
 }
 
 } // namespace Qel::Gfx
