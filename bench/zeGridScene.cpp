@@ -1,16 +1,16 @@
 #include "bench/zeGridScene.h"
 
-#include "platform/attrs/zeBlendFunctionAttr.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeGeometryShapes.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/attrs/zeTextureAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/gfx/zeImage.h"
-#include "platform/math/zeAABox.h"
-#include "sg/nodes/zeAttrSet.h"
-#include "sg/nodes/zeGeometry.h"
+#include <zesg/platform/attrs/zeBlendFunctionAttr.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeGeometryShapes.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/attrs/zeTextureAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeGeometry.h>
 
 #include <algorithm>
 #include <array>

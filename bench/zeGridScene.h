@@ -7,12 +7,12 @@
 // The cells are described first without any library (zeGridCell), so that a peer benchmark can
 // build the same scene with its own classes; buildGridScene builds it with ours.
 
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeMatrix44f.h"
-#include "platform/math/zeVec3f.h"
-#include "platform/math/zeVec4f.h"
-#include "sg/nodes/zeGroup.h"
-#include "sg/nodes/zeTransform.h"
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/platform/math/zeVec3f.h>
+#include <zesg/platform/math/zeVec4f.h>
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeTransform.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "bench/zeSgGridFrame.h"
 
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/render/zeSorter.h"
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/render/zeSorter.h>
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
 namespace Qel::Bench {
 

@@ -2,8 +2,8 @@
 
 #include "bench/zeBenchFrame.h"
 #include "bench/zeGridScene.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 
 namespace Qel::Bench {
 

@@ -2,9 +2,9 @@
 // block of 1,000 points (reported per point as well as per call); and of the hot box operations:
 // one box transform, and a box grown by a block of 1,000 points.
 #include "bench/zeBenchTableReporter.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeMatrix44f.h>
 
 #include <benchmark/benchmark.h>
 

@@ -19,9 +19,9 @@
 #include "bench/zeFrameDriver.h"
 #include "bench/zeGridScene.h"
 #include "bench/zeSgGridFrame.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "sg/frame/zeSgLibrary.h"
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 
 #if ZE_BENCH_OSG
 #include "bench/zeOsgGridFrame.h"

@@ -6,11 +6,11 @@
 //   countBuiltTree/1000000  1,000,000 nodes built in code, each node's parent list made beside it
 
 #include "bench/zeBenchTableReporter.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeGroup.h"
-#include "sg/traversal/zeTraversal.h"
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/traversal/zeTraversal.h>
 
 #include "tests/support/zeAllocationCounter.h"
 

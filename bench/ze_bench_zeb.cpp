@@ -1,10 +1,10 @@
 // Scene-file speed: writes and reads a graph of 100,000 small objects.
 
 #include "bench/zeBenchTableReporter.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "fuzz/zeFuzzSchema.h"
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 namespace Qel::Fuzz {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeZEBContents.h"
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeZEBContents.h>
 
 #include <vector>
 

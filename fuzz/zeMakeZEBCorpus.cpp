@@ -2,7 +2,7 @@
 
 #include "fuzz/zeFuzzSchema.h"
 
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include <cstdio>
 #include <string>

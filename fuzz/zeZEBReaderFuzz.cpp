@@ -1,7 +1,7 @@
 #include "fuzz/zeFuzzSchema.h"
 
-#include "platform/core/zeReportWarning.h"
-#include "platform/core/zeZEBReader.h"
+#include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeZEBReader.h>
 
 #include <cstddef>
 #include <cstdint>

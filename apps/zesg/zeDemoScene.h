@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/zeSmartPointer.h"
-#include "platform/math/zeMatrix44f.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/nodes/zeGroup.h>
 
 namespace Qel::Apps {
 

@@ -2,10 +2,10 @@
 
 #include "apps/zesg/import/zeModelImporter.h"
 #include "apps/zesg/zeWarningCatcher.h"
-#include "platform/core/zeDirEntry.h"
-#include "platform/core/zeDirectory.h"
-#include "platform/core/zeResource.h"
-#include "platform/core/zeZEBFormat.h"
+#include <zesg/platform/core/zeDirEntry.h>
+#include <zesg/platform/core/zeDirectory.h>
+#include <zesg/platform/core/zeResource.h>
+#include <zesg/platform/core/zeZEBFormat.h>
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/zeSmartPointer.h"
-#include "sg/nodes/zeNode.h"
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
 #include <vector>

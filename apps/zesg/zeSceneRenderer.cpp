@@ -1,9 +1,9 @@
 #include "apps/zesg/zeSceneRenderer.h"
 
-#include "platform/attrs/zeClearAttr.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/core/zeTimer.h"
-#include "sg/render/zeSorter.h"
+#include <zesg/platform/attrs/zeClearAttr.h>
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/core/zeTimer.h>
+#include <zesg/sg/render/zeSorter.h>
 
 namespace Qel::Apps {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "apps/zesg/zeSceneView.h"
-#include "platform/core/zeSmartPointer.h"
-#include "platform/gfx/gl/zeGLVisualContext.h"
-#include "platform/gfx/zeImage.h"
-#include "sg/nodes/zeNode.h"
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/platform/gl/zeGLVisualContext.h>
+#include <zesg/platform/gfx/zeImage.h>
+#include <zesg/sg/nodes/zeNode.h>
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 #include "apps/zesg/zeSceneStats.h"
 
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "sg/nodes/zeAttrSet.h"
-#include "sg/nodes/zeCamera.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeLightSet.h"
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeCamera.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeLightSet.h>
 
 #include <unordered_set>
 #include <vector>

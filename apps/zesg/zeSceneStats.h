@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sg/nodes/zeNode.h"
+#include <zesg/sg/nodes/zeNode.h>
 
 #include <cstdint>
 

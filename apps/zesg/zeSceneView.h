@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math/zeMatrix44f.h"
-#include "sg/nodes/zeNode.h"
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
 

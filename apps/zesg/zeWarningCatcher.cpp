@@ -1,6 +1,6 @@
 #include "apps/zesg/zeWarningCatcher.h"
 
-#include "platform/core/zeReportWarning.h"
+#include <zesg/platform/core/zeReportWarning.h>
 
 namespace Qel::Apps {
 

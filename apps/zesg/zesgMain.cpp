@@ -5,8 +5,8 @@
 #include "apps/zesg/zeSceneRenderer.h"
 #include "apps/zesg/zeSceneStats.h"
 #include "apps/zesg/zeSceneView.h"
-#include "platform/gfx/gl/zeImageFile.h"
-#include "sg/frame/zeSgLibrary.h"
+#include <zesg/platform/gl/zeImageFile.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 
 #include <cstdio>
 #include <cstdlib>

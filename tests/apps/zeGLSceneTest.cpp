@@ -1,13 +1,13 @@
 // Small scenes drawn the whole way: culling traversal, sorter, OpenGL context, picture.
 
-#include "tests/gfx/gl/zeGLTestSupport.h"
+#include "tests/gl/zeGLTestSupport.h"
 
-#include "platform/math/zeAABox.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/render/zeSorter.h"
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/render/zeSorter.h>
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
 #include <gtest/gtest.h>
 

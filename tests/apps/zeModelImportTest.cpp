@@ -5,9 +5,9 @@
 #include "apps/zesg/import/zeSceneConverter.h"
 #include "apps/zesg/import/zeTGAImage.h"
 #include "apps/zesg/zeSceneStats.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGroup.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>

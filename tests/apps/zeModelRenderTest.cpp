@@ -4,7 +4,7 @@
 #include "apps/zesg/zeSceneFile.h"
 #include "apps/zesg/zeSceneRenderer.h"
 #include "apps/zesg/zeSceneView.h"
-#include "sg/frame/zeSgLibrary.h"
+#include <zesg/sg/frame/zeSgLibrary.h>
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "platform/attrs/libZEAttrs.h"
-#include "platform/attrs/zeClearAttr.h"
-#include "platform/attrs/zeEnableAttr.h"
-#include "platform/attrs/zeGenericAttrDefaultManager.h"
-#include "platform/attrs/zeProjectionMatrixAttr.h"
-#include "platform/attrs/zeTextureStateAttr.h"
-#include "platform/attrs/zeViewportAttr.h"
-#include "platform/attrs/zeVisualContextAttrDefaultManager.h"
-#include "platform/gfx/zeGenericCapabilityManager.h"
-#include "platform/gfx/zeImage.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/attrs/zeClearAttr.h>
+#include <zesg/platform/attrs/zeEnableAttr.h>
+#include <zesg/platform/attrs/zeGenericAttrDefaultManager.h>
+#include <zesg/platform/attrs/zeProjectionMatrixAttr.h>
+#include <zesg/platform/attrs/zeTextureStateAttr.h>
+#include <zesg/platform/attrs/zeViewportAttr.h>
+#include <zesg/platform/attrs/zeVisualContextAttrDefaultManager.h>
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
+#include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/attrs/libZEAttrs.h"
-#include "platform/attrs/zeAttr.h"
-#include "platform/attrs/zeEnableAttr.h"
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/attrs/zeAttr.h>
+#include <zesg/platform/attrs/zeEnableAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

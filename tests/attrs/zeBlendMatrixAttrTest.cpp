@@ -1,6 +1,6 @@
-#include "platform/attrs/zeBlendMatricesAttr.h"
-#include "platform/attrs/zeBlendMatrixPaletteAttr.h"
-#include "platform/attrs/zeVertexBlendMatrixListAttr.h"
+#include <zesg/platform/attrs/zeBlendMatricesAttr.h>
+#include <zesg/platform/attrs/zeBlendMatrixPaletteAttr.h>
+#include <zesg/platform/attrs/zeVertexBlendMatrixListAttr.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/attrs/zeColorAttr.h"
-#include "platform/attrs/zeDisplayListAttr.h"
-#include "platform/attrs/zeModelViewMatrixAttr.h"
-#include "platform/attrs/zeProjectionMatrixAttr.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/platform/attrs/zeDisplayListAttr.h>
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
+#include <zesg/platform/attrs/zeProjectionMatrixAttr.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeGeometryAttr2.h"
-#include "platform/attrs/zePatchAttr.h"
-#include "platform/core/zeTDataList.h"
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeGeometryAttr2.h>
+#include <zesg/platform/attrs/zePatchAttr.h>
+#include <zesg/platform/core/zeTDataList.h>
 #include "tests/gfx/zeGfxTestSupport.h"
 #include "tests/support/zeWarningCollector.h"
 

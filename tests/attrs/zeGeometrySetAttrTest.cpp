@@ -1,8 +1,8 @@
-#include "platform/attrs/zeColorAttr.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeGeometrySetAttr.h"
-#include "platform/attrs/zeRenderListAttr.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeGeometrySetAttr.h>
+#include <zesg/platform/attrs/zeRenderListAttr.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
 
 #include <gtest/gtest.h>
 

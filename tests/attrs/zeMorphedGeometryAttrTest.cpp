@@ -1,5 +1,5 @@
-#include "platform/attrs/zeMorphedGeometryAttr.h"
-#include "platform/core/zeTDataList.h"
+#include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
+#include <zesg/platform/core/zeTDataList.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/attrs/zeTextureCubeAttr.h"
+#include <zesg/platform/attrs/zeTextureCubeAttr.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/core/ArkCore.h"
+#include <zesg/platform/core/ArkCore.h>
 
-#include "platform/core/zeReportWarning.h"
+#include <zesg/platform/core/zeReportWarning.h>
 #include "tests/core/zeTemporaryFolder.h"
 
 #include "tests/support/zeWarningCollector.h"

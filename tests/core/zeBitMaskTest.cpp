@@ -1,5 +1,5 @@
-#include "platform/core/zeBitMask.h"
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeBitMask.h>
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

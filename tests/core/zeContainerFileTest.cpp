@@ -1,15 +1,15 @@
-#include "platform/core/zeBitMask.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeNonRefCountedObjectList.h"
-#include "platform/core/zeObjectList.h"
-#include "platform/core/zeObjectPool.h"
-#include "platform/core/zeObjectStringMap.h"
-#include "platform/core/zeStringObj.h"
-#include "platform/core/zeStringRefList.h"
-#include "platform/core/zeTDataList.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeBitMask.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeNonRefCountedObjectList.h>
+#include <zesg/platform/core/zeObjectList.h>
+#include <zesg/platform/core/zeObjectPool.h>
+#include <zesg/platform/core/zeObjectStringMap.h>
+#include <zesg/platform/core/zeStringObj.h>
+#include <zesg/platform/core/zeStringRefList.h>
+#include <zesg/platform/core/zeTDataList.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/core/zeDataList.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeStringRefList.h"
-#include "platform/core/zeTDataList.h"
+#include <zesg/platform/core/zeDataList.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeStringRefList.h>
+#include <zesg/platform/core/zeTDataList.h>
 
 #include <gtest/gtest.h>
 

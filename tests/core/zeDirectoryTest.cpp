@@ -1,12 +1,12 @@
-#include "platform/core/zeDirectory.h"
-#include "platform/core/zeExternalInfoEntry.h"
-#include "platform/core/zeFile.h"
-#include "platform/core/zeFolder.h"
-#include "platform/core/zeInfo.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeObjectDirEntry.h"
-#include "platform/core/zeReportWarning.h"
-#include "platform/core/zeResource.h"
+#include <zesg/platform/core/zeDirectory.h>
+#include <zesg/platform/core/zeExternalInfoEntry.h>
+#include <zesg/platform/core/zeFile.h>
+#include <zesg/platform/core/zeFolder.h>
+#include <zesg/platform/core/zeInfo.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeObjectDirEntry.h>
+#include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeResource.h>
 
 #include "tests/support/zeWarningCollector.h"
 

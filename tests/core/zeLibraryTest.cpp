@@ -1,6 +1,6 @@
-#include "platform/core/zeLibrary.h"
+#include <zesg/platform/core/zeLibrary.h>
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNonRefCountedObjectList.h"
-#include "platform/core/zeObjectList.h"
-#include "platform/core/zeTObjectList.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNonRefCountedObjectList.h>
+#include <zesg/platform/core/zeObjectList.h>
+#include <zesg/platform/core/zeTObjectList.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeObjectPool.h"
-#include "platform/core/zeTObjectPool.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeObjectPool.h>
+#include <zesg/platform/core/zeTObjectPool.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeObjectStringMap.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeObjectStringMap.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

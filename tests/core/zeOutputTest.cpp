@@ -1,4 +1,4 @@
-#include "platform/core/zeOutput.h"
+#include <zesg/platform/core/zeOutput.h>
 
 #include <gtest/gtest.h>
 

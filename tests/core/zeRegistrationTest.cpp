@@ -1,6 +1,6 @@
-#include "platform/core/zeInternalStringPool.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
+#include <zesg/platform/core/zeInternalStringPool.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/core/zeRegistry.h"
+#include <zesg/platform/core/zeRegistry.h>
 
-#include "platform/core/zeReportWarning.h"
+#include <zesg/platform/core/zeReportWarning.h>
 #include "tests/core/zeTemporaryFolder.h"
 
 #include "tests/support/zeWarningCollector.h"

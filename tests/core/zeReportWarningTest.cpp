@@ -1,4 +1,4 @@
-#include "platform/core/zeReportWarning.h"
+#include <zesg/platform/core/zeReportWarning.h>
 
 #include <gtest/gtest.h>
 

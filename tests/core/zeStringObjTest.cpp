@@ -1,5 +1,5 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeStringObj.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeStringObj.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/zeTimer.h"
+#include <zesg/platform/core/zeTimer.h>
 
 #include <gtest/gtest.h>
 

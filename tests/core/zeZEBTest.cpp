@@ -1,9 +1,9 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeTObjectList.h"
-#include "platform/core/zeReportWarning.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeTObjectList.h>
+#include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include "tests/support/zeWarningCollector.h"
 

@@ -1,6 +1,6 @@
-#include "platform/gfx/zeGenericCapabilityManager.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/gfx/zeVisualContextCapabilityManager.h"
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/zeCopyContext.h"
-#include "platform/core/zeMetaField.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeCopyContext.h>
+#include <zesg/platform/core/zeMetaField.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/zeImage.h"
+#include <zesg/platform/gfx/zeImage.h>
 
 #include "tests/gfx/zeGfxTestSupport.h"
 #include "tests/support/zeWarningCollector.h"

@@ -1,5 +1,5 @@
-#include "platform/gfx/zeIndexArray.h"
-#include "platform/gfx/zePrimLengthArray.h"
+#include <zesg/platform/gfx/zeIndexArray.h>
+#include <zesg/platform/gfx/zePrimLengthArray.h>
 
 #include "tests/gfx/zeGfxTestSupport.h"
 #include "tests/support/zeWarningCollector.h"

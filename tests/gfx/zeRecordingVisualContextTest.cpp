@@ -1,8 +1,8 @@
-#include "platform/gfx/zeRecordingVisualContext.h"
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
 
-#include "platform/core/zeFields.h"
-#include "platform/core/zeOutput.h"
-#include "platform/math/zeVec3fMetaField.h"
+#include <zesg/platform/core/zeFields.h>
+#include <zesg/platform/core/zeOutput.h>
+#include <zesg/platform/math/zeVec3fMetaField.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/gfx/zeVertexArray2.h"
+#include <zesg/platform/gfx/zeVertexArray2.h>
 
-#include "platform/core/zeTDataList.h"
-#include "platform/math/zeVec3f.h"
+#include <zesg/platform/core/zeTDataList.h>
+#include <zesg/platform/math/zeVec3f.h>
 #include "tests/gfx/zeGfxTestSupport.h"
 #include "tests/support/zeWarningCollector.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/zeVertexArray.h"
+#include <zesg/platform/gfx/zeVertexArray.h>
 
 #include "tests/gfx/zeGfxTestSupport.h"
 #include "tests/support/zeWarningCollector.h"

@@ -1,4 +1,4 @@
-#include "platform/gfx/zeVertexFormat.h"
+#include <zesg/platform/gfx/zeVertexFormat.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/math/zeAABox.h"
+#include <zesg/platform/math/zeAABox.h>
 
-#include "platform/math/zeRay.h"
-#include "platform/math/zeSphere.h"
-#include "platform/math/zeScalarFunctions.h"
+#include <zesg/platform/math/zeRay.h>
+#include <zesg/platform/math/zeSphere.h>
+#include <zesg/platform/math/zeScalarFunctions.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/math/zeIntersect.h"
+#include <zesg/platform/math/zeIntersect.h>
 
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/math/zeMatrix44f.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "platform/math/libZEMath.h"
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeMatrix44fMetaField.h"
-#include "platform/math/zeQuaternionf.h"
-#include "platform/math/zeRay.h"
-#include "platform/math/zeSphere.h"
-#include "platform/math/zeVec3fMetaField.h"
-#include "platform/math/zeVec4fMetaField.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/platform/math/libZEMath.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeMatrix44fMetaField.h>
+#include <zesg/platform/math/zeQuaternionf.h>
+#include <zesg/platform/math/zeRay.h>
+#include <zesg/platform/math/zeSphere.h>
+#include <zesg/platform/math/zeVec3fMetaField.h>
+#include <zesg/platform/math/zeVec4fMetaField.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

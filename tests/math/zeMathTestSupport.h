@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/math/zeMatrix44f.h"
-#include "platform/math/zeQuaternionf.h"
-#include "platform/math/zeVec3f.h"
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/platform/math/zeQuaternionf.h>
+#include <zesg/platform/math/zeVec3f.h>
 
 #include <gtest/gtest.h>
 

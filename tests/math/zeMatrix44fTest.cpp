@@ -1,6 +1,6 @@
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/math/zeMatrix44f.h>
 
-#include "platform/math/zeScalarFunctions.h"
+#include <zesg/platform/math/zeScalarFunctions.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

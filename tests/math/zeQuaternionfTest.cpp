@@ -1,7 +1,7 @@
-#include "platform/math/zeQuaternionf.h"
+#include <zesg/platform/math/zeQuaternionf.h>
 
-#include "platform/math/zeMatrix44f.h"
-#include "platform/math/zeScalarFunctions.h"
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/platform/math/zeScalarFunctions.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

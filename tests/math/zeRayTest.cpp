@@ -1,7 +1,7 @@
-#include "platform/math/zeRay.h"
+#include <zesg/platform/math/zeRay.h>
 
-#include "platform/math/zeIntersect.h"
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/math/zeIntersect.h>
+#include <zesg/platform/math/zeMatrix44f.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

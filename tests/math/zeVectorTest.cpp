@@ -1,8 +1,8 @@
-#include "platform/math/zeMatrix44f.h"
-#include "platform/math/zeScalarFunctions.h"
-#include "platform/math/zeVec2f.h"
-#include "platform/math/zeVec3f.h"
-#include "platform/math/zeVec4f.h"
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/platform/math/zeScalarFunctions.h>
+#include <zesg/platform/math/zeVec2f.h>
+#include <zesg/platform/math/zeVec3f.h>
+#include <zesg/platform/math/zeVec4f.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

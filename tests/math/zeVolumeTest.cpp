@@ -1,8 +1,8 @@
-#include "platform/math/zeVolume.h"
+#include <zesg/platform/math/zeVolume.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeSphere.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeSphere.h>
 #include "tests/math/zeMathTestSupport.h"
 
 #include <gtest/gtest.h>

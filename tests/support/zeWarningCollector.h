@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/zeReportWarning.h"
+#include <zesg/platform/core/zeReportWarning.h>
 
 #include <string>
 #include <vector>

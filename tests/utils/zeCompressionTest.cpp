@@ -1,6 +1,6 @@
-#include "platform/utils/zeCompression.h"
+#include <zesg/platform/utils/zeCompression.h>
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/utils/zeDataPump.h"
+#include <zesg/platform/utils/zeDataPump.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "platform/utils/zeDataPumpManager.h"
-#include "platform/utils/zeFloatObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/platform/utils/zeDataPumpManager.h>
+#include <zesg/platform/utils/zeFloatObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/utils/zeGetRegistryValue.h"
+#include <zesg/platform/utils/zeGetRegistryValue.h>
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/utils/zeMatrixObject.h"
+#include <zesg/platform/utils/zeMatrixObject.h>
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 #include <gtest/gtest.h>
 

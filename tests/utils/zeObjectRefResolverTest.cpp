@@ -1,9 +1,9 @@
-#include "platform/utils/zeObjectRefResolver.h"
+#include <zesg/platform/utils/zeObjectRefResolver.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeNamedObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/utils/zeTDataStack.h"
+#include <zesg/platform/utils/zeTDataStack.h>
 
-#include "platform/core/zeMemoryPool.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/utils/zeMatrixStack.h"
-#include "platform/utils/zeNonRefCountedObjectStack.h"
+#include <zesg/platform/core/zeMemoryPool.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/utils/zeMatrixStack.h>
+#include <zesg/platform/utils/zeNonRefCountedObjectStack.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "apps/zesg/import/zeGraphBounds.h"
 
-#include "platform/attrs/zeGeometryAttr.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeGroup.h"
-#include "sg/nodes/zeLightSet.h"
-#include "sg/nodes/zeTransform.h"
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeTransform.h>
 
 #include <unordered_map>
 #include <vector>

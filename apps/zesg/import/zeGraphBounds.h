@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/zeSmartPointer.h"
-#include "platform/math/zeAABox.h"
-#include "sg/nodes/zeNode.h"
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/nodes/zeNode.h>
 
 namespace Qel::Apps {
 

@@ -1,12 +1,12 @@
 #include "apps/zesg/import/zeMaterialConverter.h"
 
-#include "platform/attrs/zeBlendFunctionAttr.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeCullFaceAttr.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/attrs/zeTextureCoordSourceAttr.h"
-#include "platform/attrs/zeTextureStateAttr.h"
+#include <zesg/platform/attrs/zeBlendFunctionAttr.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeCullFaceAttr.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/attrs/zeTextureCoordSourceAttr.h>
+#include <zesg/platform/attrs/zeTextureStateAttr.h>
 
 #include <assimp/GltfMaterial.h>
 #include <assimp/material.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "apps/zesg/import/zeTextureLoader.h"
-#include "platform/attrs/zeAttr.h"
-#include "platform/core/zeSmartPointer.h"
+#include <zesg/platform/attrs/zeAttr.h>
+#include <zesg/platform/core/zeSmartPointer.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/core/zeSmartPointer.h"
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/core/zeSmartPointer.h>
 
 #include <string>
 

@@ -2,13 +2,13 @@
 
 #include "apps/zesg/import/zeGraphBounds.h"
 #include "apps/zesg/import/zeMeshConverter.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeLightingStateAttr.h"
-#include "sg/nodes/zeCamera.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/nodes/zeLightSet.h"
-#include "sg/nodes/zeLightStateSet.h"
-#include "sg/nodes/zeTransform.h"
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeLightingStateAttr.h>
+#include <zesg/sg/nodes/zeCamera.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
+#include <zesg/sg/nodes/zeTransform.h>
 
 #include <assimp/scene.h>
 

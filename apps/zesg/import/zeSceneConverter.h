@@ -2,10 +2,10 @@
 
 #include "apps/zesg/import/zeMaterialConverter.h"
 #include "apps/zesg/import/zeTextureLoader.h"
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/core/zeSmartPointer.h"
-#include "sg/nodes/zeAttrSet.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeGroup.h>
 
 #include <cstdint>
 #include <map>

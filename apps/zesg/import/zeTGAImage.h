@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/zeSmartPointer.h"
-#include "platform/gfx/zeImage.h"
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/platform/gfx/zeImage.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "apps/zesg/import/zeTextureLoader.h"
 
 #include "apps/zesg/import/zeTGAImage.h"
-#include "platform/gfx/gl/zeImageFile.h"
+#include <zesg/platform/gl/zeImageFile.h>
 
 #include <assimp/scene.h>
 

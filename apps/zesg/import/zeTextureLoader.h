@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/attrs/zeTextureAttr.h"
-#include "platform/core/zeSmartPointer.h"
+#include <zesg/platform/attrs/zeTextureAttr.h>
+#include <zesg/platform/core/zeSmartPointer.h>
 
 #include <cstddef>
 #include <cstdint>

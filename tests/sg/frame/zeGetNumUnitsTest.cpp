@@ -1,11 +1,11 @@
-#include "sg/frame/zeGetNumUnits.h"
+#include <zesg/sg/frame/zeGetNumUnits.h>
 
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/core/ArkCore.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeRegistry.h"
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/core/ArkCore.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeRegistry.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "sg/frame/zeSgLibrary.h"
+#include <zesg/sg/frame/zeSgLibrary.h>
 
-#include "platform/core/zeLibrary.h"
-#include "platform/core/zeMetaEnum.h"
-#include "platform/core/zeMetaObject.h"
-#include "sg/frame/zeSgDefs.h"
-#include "sg/nodes/zeNode.h"
+#include <zesg/platform/core/zeLibrary.h>
+#include <zesg/platform/core/zeMetaEnum.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/frame/zeSgDefs.h>
+#include <zesg/sg/nodes/zeNode.h>
 
 #include <gtest/gtest.h>
 

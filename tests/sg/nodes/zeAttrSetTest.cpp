@@ -1,7 +1,7 @@
-#include "sg/nodes/zeAttrSet.h"
+#include <zesg/sg/nodes/zeAttrSet.h>
 
-#include "platform/attrs/zeColorAttr.h"
-#include "sg/nodes/zeOverrideAttrSet.h"
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/sg/nodes/zeOverrideAttrSet.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

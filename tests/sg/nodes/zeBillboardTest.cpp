@@ -1,6 +1,6 @@
-#include "sg/nodes/zeBillboard.h"
+#include <zesg/sg/nodes/zeBillboard.h>
 
-#include "platform/core/zeMetaEnum.h"
+#include <zesg/platform/core/zeMetaEnum.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "sg/nodes/zeCamera.h"
+#include <zesg/sg/nodes/zeCamera.h>
 
-#include "platform/core/zeMetaEnum.h"
-#include "sg/nodes/zeDOFCamera.h"
+#include <zesg/platform/core/zeMetaEnum.h>
+#include <zesg/sg/nodes/zeDOFCamera.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "sg/nodes/zeGeometry.h"
+#include <zesg/sg/nodes/zeGeometry.h>
 
-#include "platform/attrs/zeColorAttr.h"
-#include "platform/attrs/zeMorphedGeometryAttr.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

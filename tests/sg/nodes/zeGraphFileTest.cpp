@@ -1,11 +1,11 @@
 // Graphs saved to scene files and read back.
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "platform/math/zeAABox.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeGroup.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 
 #include <gtest/gtest.h>

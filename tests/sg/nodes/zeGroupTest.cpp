@@ -1,7 +1,7 @@
-#include "sg/nodes/zeGroup.h"
+#include <zesg/sg/nodes/zeGroup.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/math/zeMatrix44f.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 
 #include <gtest/gtest.h>

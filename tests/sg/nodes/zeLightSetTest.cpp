@@ -1,4 +1,4 @@
-#include "sg/nodes/zeLightSet.h"
+#include <zesg/sg/nodes/zeLightSet.h>
 
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"

@@ -1,4 +1,4 @@
-#include "sg/nodes/zeLightStateSet.h"
+#include <zesg/sg/nodes/zeLightStateSet.h>
 
 #include "tests/sg/support/zeStateTestSupport.h"
 

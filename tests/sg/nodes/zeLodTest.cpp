@@ -1,6 +1,6 @@
-#include "sg/nodes/zeLod.h"
+#include <zesg/sg/nodes/zeLod.h>
 
-#include "platform/math/zeMatrix44f.h"
+#include <zesg/platform/math/zeMatrix44f.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "sg/nodes/zeNode.h"
+#include <zesg/sg/nodes/zeNode.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/math/zeAABox.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/nodes/zeGroup.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sg/nodes/zeSwitch.h"
+#include <zesg/sg/nodes/zeSwitch.h>
 
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"

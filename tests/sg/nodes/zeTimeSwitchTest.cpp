@@ -1,4 +1,4 @@
-#include "sg/nodes/zeTimeSwitch.h"
+#include <zesg/sg/nodes/zeTimeSwitch.h>
 
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"

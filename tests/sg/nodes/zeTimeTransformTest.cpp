@@ -1,11 +1,11 @@
-#include "sg/nodes/zeTimeTransform.h"
+#include <zesg/sg/nodes/zeTimeTransform.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeCycleTime.h"
-#include "sg/nodes/zeTimeTransform1_5.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeCycleTime.h>
+#include <zesg/sg/nodes/zeTimeTransform1_5.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

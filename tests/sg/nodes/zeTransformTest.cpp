@@ -1,8 +1,8 @@
-#include "sg/nodes/zeTransform.h"
+#include <zesg/sg/nodes/zeTransform.h>
 
-#include "platform/attrs/zeModelViewMatrixAttr.h"
-#include "platform/core/zeMetaEnum.h"
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
+#include <zesg/platform/core/zeMetaEnum.h>
+#include <zesg/platform/core/zeMetaObject.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

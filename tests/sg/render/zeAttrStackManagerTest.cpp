@@ -1,14 +1,14 @@
-#include "sg/render/zeAttrStackManager.h"
+#include <zesg/sg/render/zeAttrStackManager.h>
 
-#include "platform/attrs/libZEAttrs.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeGenericAttrDefaultManager.h"
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/core/ArkCore.h"
-#include "platform/gfx/zeGenericCapabilityManager.h"
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeGenericAttrDefaultManager.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/core/ArkCore.h>
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 
 #include <gtest/gtest.h>
 

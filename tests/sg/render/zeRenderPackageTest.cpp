@@ -1,6 +1,6 @@
-#include "sg/render/zeRenderPackage.h"
+#include <zesg/sg/render/zeRenderPackage.h>
 
-#include "platform/attrs/zeMaterialAttr.h"
+#include <zesg/platform/attrs/zeMaterialAttr.h>
 #include "tests/sg/render/zeSorterTestSupport.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

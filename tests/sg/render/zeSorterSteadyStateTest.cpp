@@ -1,22 +1,22 @@
 // Frames of an unchanged scene allocate nothing once the first frames have sized the pools,
 // stacks, lists and sort scratch. Every heap allocation of this program is counted.
 
-#include "platform/attrs/libZEAttrs.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeCullFaceAttr.h"
-#include "platform/attrs/zeGenericAttrDefaultManager.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/attrs/zeModelViewMatrixAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/gfx/zeGenericCapabilityManager.h"
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeMatrix44f.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/render/zeAttrStackManager.h"
-#include "sg/render/zeSorter.h"
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeCullFaceAttr.h>
+#include <zesg/platform/attrs/zeGenericAttrDefaultManager.h>
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/render/zeAttrStackManager.h>
+#include <zesg/sg/render/zeSorter.h>
 
 #include "tests/support/zeAllocationCounter.h"
 

@@ -1,12 +1,12 @@
-#include "sg/render/zeSorter.h"
+#include <zesg/sg/render/zeSorter.h>
 
-#include "platform/attrs/zeCullFaceAttr.h"
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeModelViewMatrixAttr.h"
-#include "platform/math/zeAABox.h"
-#include "platform/math/zeMatrix44f.h"
-#include "sg/nodes/zeLightSet.h"
+#include <zesg/platform/attrs/zeCullFaceAttr.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/nodes/zeLightSet.h>
 #include "tests/sg/render/zeSorterTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "tests/sg/render/zeSorterTestSupport.h"
 
-#include "platform/attrs/libZEAttrs.h"
-#include "platform/attrs/zeClearAttr.h"
-#include "platform/attrs/zeCullFaceAttr.h"
-#include "platform/attrs/zeDepthWriteStateAttr.h"
-#include "platform/attrs/zeModelViewMatrixAttr.h"
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/attrs/zeClearAttr.h>
+#include <zesg/platform/attrs/zeCullFaceAttr.h>
+#include <zesg/platform/attrs/zeDepthWriteStateAttr.h>
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
 
 namespace Qel::Test {
 

@@ -3,17 +3,17 @@
 // A manager and a sorter set up as a rendering traversal has them, and the display list they
 // produce as it reaches a recording device, one label per applied attribute.
 
-#include "platform/attrs/zeAttr.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeGenericAttrDefaultManager.h"
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/gfx/zeGenericCapabilityManager.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/math/zeVec3f.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/render/zeAttrStackManager.h"
-#include "sg/render/zeSorter.h"
+#include <zesg/platform/attrs/zeAttr.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeGenericAttrDefaultManager.h>
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/math/zeVec3f.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/render/zeAttrStackManager.h>
+#include <zesg/sg/render/zeSorter.h>
 
 #include <gtest/gtest.h>
 

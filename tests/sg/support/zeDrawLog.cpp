@@ -1,6 +1,6 @@
 #include "tests/sg/support/zeDrawLog.h"
 
-#include "platform/math/zeAABox.h"
+#include <zesg/platform/math/zeAABox.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 namespace Qel::Test {

@@ -3,11 +3,11 @@
 // Geometries that tell which of them a frame drew, for the tests of the rendering and culling
 // traversals' handlers.
 
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/math/zeMatrix44f.h"
-#include "platform/math/zeVec3f.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/platform/math/zeVec3f.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tests/sg/support/zeSgTestNodes.h"
 
-#include "platform/core/zeMetaObject.h"
+#include <zesg/platform/core/zeMetaObject.h>
 
 namespace Qel::Test {
 

@@ -2,8 +2,8 @@
 
 // Node classes and helpers shared by the scene-graph tests.
 
-#include "sg/nodes/zeGroup.h"
-#include "sg/nodes/zeNode.h"
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeNode.h>
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "tests/sg/support/zeStateTestSupport.h"
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "sg/frame/zeSgLibrary.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Attributes and nodes shared by the tests of the state and transform nodes and of the rendering
 // traversal.
 
-#include "platform/attrs/zeGeometryAttr.h"
-#include "platform/attrs/zeGeometryAttr2.h"
-#include "platform/math/zeMatrix44f.h"
-#include "sg/nodes/zeGeometry.h"
+#include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeGeometryAttr2.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/nodes/zeGeometry.h>
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,23 +1,23 @@
 // Whole frames drawn into a recording visual context: what the rendering traversal emits.
 
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeClearAttr.h"
-#include "platform/attrs/zeColorAttr.h"
-#include "platform/attrs/zeTextureMatrixAttr.h"
-#include "platform/attrs/zeVertexBlendMatrixAttr.h"
-#include "platform/attrs/zeVertexBlendMatrixListAttr.h"
-#include "platform/attrs/zeVertexBlendStateAttr.h"
-#include "platform/attrs/zeVertexPipelineModeAttr.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/math/zeAABox.h"
-#include "sg/nodes/zeModelViewTransformRecorder.h"
-#include "sg/nodes/zeOverrideAttrSet.h"
-#include "sg/nodes/zeTextureTransformRecorder.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/nodes/zeTransformRecorder.h"
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeClearAttr.h>
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/platform/attrs/zeTextureMatrixAttr.h>
+#include <zesg/platform/attrs/zeVertexBlendMatrixAttr.h>
+#include <zesg/platform/attrs/zeVertexBlendMatrixListAttr.h>
+#include <zesg/platform/attrs/zeVertexBlendStateAttr.h>
+#include <zesg/platform/attrs/zeVertexPipelineModeAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
+#include <zesg/sg/nodes/zeOverrideAttrSet.h>
+#include <zesg/sg/nodes/zeTextureTransformRecorder.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/nodes/zeTransformRecorder.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include <gtest/gtest.h>

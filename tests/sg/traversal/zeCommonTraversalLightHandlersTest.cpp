@@ -1,14 +1,14 @@
 // Frames of the rendering traversal through light sets and light-state sets.
 
-#include "sg/traversal/zeCommonTraversalLightHandlers.h"
+#include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
 
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/core/zeMetaObject.h"
-#include "sg/nodes/zeLightSet.h"
-#include "sg/nodes/zeLightStateSet.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

@@ -2,17 +2,17 @@
 // and time transforms. The view is the identity (the eye at the origin looking down -z) unless a
 // test says otherwise.
 
-#include "sg/traversal/zeCommonTraversalSelectionHandlers.h"
+#include <zesg/sg/traversal/zeCommonTraversalSelectionHandlers.h>
 
-#include "platform/attrs/zeTimeAttr.h"
-#include "platform/core/zeMetaObject.h"
-#include "sg/nodes/zeBillboard.h"
-#include "sg/nodes/zeLod.h"
-#include "sg/nodes/zeSwitch.h"
-#include "sg/nodes/zeTimeSwitch.h"
-#include "sg/nodes/zeTimeTransform1_5.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/platform/attrs/zeTimeAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/nodes/zeBillboard.h>
+#include <zesg/sg/nodes/zeLod.h>
+#include <zesg/sg/nodes/zeSwitch.h>
+#include <zesg/sg/nodes/zeTimeSwitch.h>
+#include <zesg/sg/nodes/zeTimeTransform1_5.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

@@ -1,18 +1,18 @@
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 
-#include "platform/attrs/zeGenericAttrDefaultManager.h"
-#include "platform/attrs/zeVisualContextAttrDefaultManager.h"
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeTimer.h"
-#include "platform/gfx/zeGenericCapabilityManager.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/gfx/zeVisualContextCapabilityManager.h"
-#include "sg/nodes/zeOverrideAttrSet.h"
-#include "sg/nodes/zeModelViewTransformRecorder.h"
-#include "sg/nodes/zeTextureTransformRecorder.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/nodes/zeTransformRecorder.h"
-#include "sg/traversal/zeCommonTraversalHandlers.h"
+#include <zesg/platform/attrs/zeGenericAttrDefaultManager.h>
+#include <zesg/platform/attrs/zeVisualContextAttrDefaultManager.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeTimer.h>
+#include <zesg/platform/gfx/zeGenericCapabilityManager.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
+#include <zesg/sg/nodes/zeOverrideAttrSet.h>
+#include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
+#include <zesg/sg/nodes/zeTextureTransformRecorder.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

@@ -2,25 +2,25 @@
 // once the first frames have grown the pools and lists. This program counts every heap
 // allocation, so it runs on its own.
 
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
-#include "platform/attrs/zeBlendFunctionAttr.h"
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeLightAttr.h"
-#include "platform/attrs/zeLightStateAttr.h"
-#include "platform/attrs/zeMaterialAttr.h"
-#include "platform/math/zeAABox.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeAttrSet.h"
-#include "sg/nodes/zeBillboard.h"
-#include "sg/nodes/zeLightSet.h"
-#include "sg/nodes/zeLightStateSet.h"
-#include "sg/nodes/zeLod.h"
-#include "sg/nodes/zeSwitch.h"
-#include "sg/nodes/zeTimeSwitch.h"
-#include "sg/nodes/zeTimeTransform.h"
-#include "sg/nodes/zeTransform.h"
+#include <zesg/platform/attrs/zeBlendFunctionAttr.h>
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeMaterialAttr.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeBillboard.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
+#include <zesg/sg/nodes/zeLod.h>
+#include <zesg/sg/nodes/zeSwitch.h>
+#include <zesg/sg/nodes/zeTimeSwitch.h>
+#include <zesg/sg/nodes/zeTimeTransform.h>
+#include <zesg/sg/nodes/zeTransform.h>
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

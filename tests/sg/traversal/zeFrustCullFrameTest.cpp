@@ -2,10 +2,10 @@
 // is culled. The view is the square view of the eye at the origin looking down -z: at depth d it
 // spans -d to d in x and y.
 
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
-#include "platform/math/zeSphere.h"
-#include "sg/nodes/zeTransform.h"
+#include <zesg/platform/math/zeSphere.h>
+#include <zesg/sg/nodes/zeTransform.h>
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

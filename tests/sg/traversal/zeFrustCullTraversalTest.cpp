@@ -1,10 +1,10 @@
-#include "sg/traversal/zeFrustCullTraversal.h"
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
-#include "platform/core/zeBitMask.h"
-#include "platform/core/zeMetaEnum.h"
-#include "platform/core/zeMetaObject.h"
-#include "sg/nodes/zeGeometry.h"
-#include "sg/traversal/zeFrustCullTraversalHandlers.h"
+#include <zesg/platform/core/zeBitMask.h>
+#include <zesg/platform/core/zeMetaEnum.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/traversal/zeFrustCullTraversalHandlers.h>
 #include "tests/sg/support/zeDrawLog.h"
 #include "tests/sg/support/zeStateTestSupport.h"
 

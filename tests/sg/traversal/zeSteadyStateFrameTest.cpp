@@ -1,21 +1,21 @@
 // A frame over an unchanged graph allocates nothing once the first frames have grown the pools
 // and lists. This program counts every heap allocation, so it runs on its own.
 
-#include "sg/traversal/zeCommonTraversal.h"
+#include <zesg/sg/traversal/zeCommonTraversal.h>
 
-#include "platform/attrs/zeBlendStateAttr.h"
-#include "platform/attrs/zeColorAttr.h"
-#include "platform/attrs/zeTextureBindAttr.h"
-#include "platform/attrs/zeTextureMatrixAttr.h"
-#include "platform/attrs/zeVertexBlendMatrixListAttr.h"
-#include "platform/gfx/zeRecordingVisualContext.h"
-#include "platform/math/zeAABox.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeModelViewTransformRecorder.h"
-#include "sg/nodes/zeOverrideAttrSet.h"
-#include "sg/nodes/zeTextureTransformRecorder.h"
-#include "sg/nodes/zeTransform.h"
-#include "sg/nodes/zeTransformRecorder.h"
+#include <zesg/platform/attrs/zeBlendStateAttr.h>
+#include <zesg/platform/attrs/zeColorAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/attrs/zeTextureMatrixAttr.h>
+#include <zesg/platform/attrs/zeVertexBlendMatrixListAttr.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
+#include <zesg/sg/nodes/zeOverrideAttrSet.h>
+#include <zesg/sg/nodes/zeTextureTransformRecorder.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/nodes/zeTransformRecorder.h>
 #include "tests/sg/support/zeStateTestSupport.h"
 
 #include "tests/support/zeAllocationCounter.h"

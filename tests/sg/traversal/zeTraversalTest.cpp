@@ -1,10 +1,10 @@
-#include "sg/traversal/zeTraversal.h"
+#include <zesg/sg/traversal/zeTraversal.h>
 
-#include "platform/core/zeMetaObject.h"
-#include "platform/core/zeTimer.h"
-#include "platform/math/zeAABox.h"
-#include "sg/nodes/zeAttrSet.h"
-#include "sg/nodes/zeGroup.h"
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeTimer.h>
+#include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeGroup.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 
 #include <gtest/gtest.h>

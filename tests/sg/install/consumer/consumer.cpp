@@ -1,12 +1,12 @@
 // Loads the library the way an application does, builds a graph, saves it, reads it back and
 // counts its nodes with handlers of its own.
 
-#include "platform/core/zeLibrary.h"
-#include "platform/core/zeZEBReader.h"
-#include "platform/core/zeZEBWriter.h"
-#include "sg/frame/zeSgLibrary.h"
-#include "sg/nodes/zeGroup.h"
-#include "sg/traversal/zeTraversal.h"
+#include <zesg/platform/core/zeLibrary.h>
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/traversal/zeTraversal.h>
 
 #include <cstdio>
 #include <vector>

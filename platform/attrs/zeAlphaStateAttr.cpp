@@ -1,7 +1,0 @@
-#include "platform/attrs/zeAlphaStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeAlphaStateAttr)
-
-} // namespace Qel::Attrs

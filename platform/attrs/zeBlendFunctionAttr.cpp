@@ -1,8 +1,0 @@
-#include "platform/attrs/zeBlendFunctionAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeBlendFunctionAttr)
-ZE_DEFINE_FIELDS(zeBlendFunctionAttr)
-
-} // namespace Qel::Attrs

@@ -1,7 +1,0 @@
-#include "platform/attrs/zeBlendStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeBlendStateAttr)
-
-} // namespace Qel::Attrs

@@ -1,7 +1,0 @@
-#include "platform/attrs/zeLightingStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeLightingStateAttr)
-
-} // namespace Qel::Attrs

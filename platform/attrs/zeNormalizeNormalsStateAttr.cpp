@@ -1,7 +1,0 @@
-#include "platform/attrs/zeNormalizeNormalsStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeNormalizeNormalsStateAttr)
-
-} // namespace Qel::Attrs

@@ -1,7 +1,0 @@
-#include "platform/attrs/zePixelShaderStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zePixelShaderStateAttr)
-
-} // namespace Qel::Attrs

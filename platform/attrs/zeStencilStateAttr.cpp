@@ -1,7 +1,0 @@
-#include "platform/attrs/zeStencilStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeStencilStateAttr)
-
-} // namespace Qel::Attrs

@@ -1,7 +1,0 @@
-#include "platform/attrs/zeVertexBlendStateAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeVertexBlendStateAttr)
-
-} // namespace Qel::Attrs

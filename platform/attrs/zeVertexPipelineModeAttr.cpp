@@ -1,8 +1,0 @@
-#include "platform/attrs/zeVertexPipelineModeAttr.h"
-
-namespace Qel::Attrs {
-
-ZE_DEFINE_OBJECT(zeVertexPipelineModeAttr)
-ZE_DEFINE_FIELDS(zeVertexPipelineModeAttr)
-
-} // namespace Qel::Attrs

@@ -1,8 +1,0 @@
-#include "platform/core/zeNonRefCountedObjectList.h"
-
-namespace Qel::Core {
-
-ZE_DEFINE_OBJECT(zeNonRefCountedObjectList)
-ZE_DEFINE_FIELDS(zeNonRefCountedObjectList)
-
-} // namespace Qel::Core

@@ -1,8 +1,0 @@
-#include "platform/core/zeObjectList.h"
-
-namespace Qel::Core {
-
-ZE_DEFINE_OBJECT(zeObjectList)
-ZE_DEFINE_FIELDS(zeObjectList)
-
-} // namespace Qel::Core

@@ -1,7 +1,0 @@
-#include "platform/gfx/zeCapabilityManager.h"
-
-namespace Qel::Gfx {
-
-ZE_DEFINE_OBJECT(zeCapabilityManager)
-
-} // namespace Qel::Gfx

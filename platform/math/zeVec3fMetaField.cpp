@@ -1,9 +1,0 @@
-#include "platform/math/zeVec3fMetaField.h"
-
-#include "platform/core/zeMetaObject.h"
-
-namespace Qel::Math {
-
-ZE_DEFINE_OBJECT(zeVec3fMetaField)
-
-} // namespace Qel::Math

@@ -1,9 +1,0 @@
-#include "platform/utils/zeMatrixStack.h"
-
-#include "platform/core/zeMetaObject.h"
-
-namespace Qel::Utils {
-
-ZE_DEFINE_OBJECT(zeMatrixStack)
-
-} // namespace Qel::Utils

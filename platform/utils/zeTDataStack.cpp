@@ -1,9 +1,0 @@
-#include "platform/utils/zeTDataStack.h"
-
-#include "platform/core/zeMetaObject.h"
-
-namespace Qel::Utils {
-
-ZE_DEFINE_OBJECT(zeLongStack)
-
-} // namespace Qel::Utils

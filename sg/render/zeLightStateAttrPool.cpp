@@ -1,9 +1,0 @@
-#include "sg/render/zeLightStateAttrPool.h"
-
-#include "platform/core/zeMetaObject.h"
-
-namespace Qel::Sg {
-
-ZE_DEFINE_OBJECT(zeLightStateAttrPool, Attrs::zeLightStateAttr)
-
-} // namespace Qel::Sg

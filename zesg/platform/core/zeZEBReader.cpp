@@ -1,0 +1,718 @@
+#include <zesg/platform/core/zeZEBReader.h>
+
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNonRefCountedObjectList.h>
+#include <zesg/platform/core/zeObjectList.h>
+#include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeZEBFormat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+namespace Qel::Core {
+
+namespace {
+
+constexpr int kMaxTypeDepth = 4;
+
+/// A bounded view of the file that records the first failure and its byte offset.
+class Cursor
+{
+public:
+    Cursor(const std::uint8_t* data, std::size_t size, std::size_t base) : _data(data), _size(size), _base(base) {}
+
+    bool failed() const { return _failed; }
+    std::size_t remaining() const { return _size - _position; }
+    std::size_t offset() const { return _base + _position; }
+    const std::string& error() const { return _error; }
+    std::size_t errorOffset() const { return _errorOffset; }
+
+    bool fail(const std::string& what)
+    {
+        if (!_failed)
+        {
+            _failed = true;
+            _error = what;
+            _errorOffset = offset();
+        }
+        return false;
+    }
+    /// Takes over the failure of a sub-cursor.
+    bool failLike(const Cursor& other)
+    {
+        if (!_failed)
+        {
+            _failed = true;
+            _error = other._error;
+            _errorOffset = other._errorOffset;
+        }
+        return false;
+    }
+
+    const std::uint8_t* take(std::size_t count)
+    {
+        if (_failed || count > remaining())
+        {
+            fail("the file ends in the middle of a value");
+            return nullptr;
+        }
+        const std::uint8_t* at = _data + _position;
+        _position += count;
+        return at;
+    }
+    bool u8(std::uint8_t& value)
+    {
+        const std::uint8_t* at = take(1);
+        return at != nullptr && (value = *at, true);
+    }
+    bool u32(std::uint32_t& value)
+    {
+        const std::uint8_t* at = take(4);
+        return at != nullptr && (std::memcpy(&value, at, 4), true);
+    }
+    /// A count of items of at least `minimumSize` bytes each, checked against what is left.
+    bool count(std::uint32_t& value, std::size_t minimumSize, const char* what)
+    {
+        if (!u32(value))
+            return false;
+        if (minimumSize > 0 && value > remaining() / minimumSize)
+            return fail(std::string("the ") + what + " count " + std::to_string(value) + " does not fit in the file");
+        return true;
+    }
+    bool string(std::string_view& text, bool& isNull)
+    {
+        std::uint32_t length = 0;
+        if (!u32(length))
+            return false;
+        isNull = length == zeZEB::kNullString;
+        if (isNull)
+            return true;
+        const std::uint8_t* at = take(length);
+        if (at == nullptr)
+            return false;
+        text = std::string_view(reinterpret_cast<const char*>(at), length);
+        return true;
+    }
+    bool atEnd() const { return _position == _size; }
+
+private:
+    const std::uint8_t* _data;
+    std::size_t _size;
+    std::size_t _base;
+    std::size_t _position = 0;
+    bool _failed = false;
+    std::string _error;
+    std::size_t _errorOffset = 0;
+};
+
+/// The type of a stored field, as the file describes it.
+struct StoredType
+{
+    zeFieldKind kind = kZEFieldValue;
+    zeScalarType scalar = kZEScalarUInt8;
+    std::uint32_t count = 0;
+    int element = -1;  ///< index into the type pool, for blocks
+};
+
+struct StoredField
+{
+    std::string name;
+    int type = -1;
+    const zeMetaField* target = nullptr;  ///< the current field it fills, or null to skip it
+};
+
+struct StoredClass
+{
+    zeMetaObject* stored = nullptr;
+    zeMetaObject* created = nullptr;
+    std::vector<StoredField> fields;
+    /// By field index of the created class: a field made with its owner that the file fills, so
+    /// new instances leave it empty.
+    std::vector<bool> filled;
+};
+
+class Decoder
+{
+public:
+    Decoder(zeZEBLinker* linker, const std::uint8_t* data, std::size_t size)
+        : _linker(linker), _in(data, size, 0)
+    {
+    }
+    ~Decoder()
+    {
+        if (_in.failed())
+            breakReferences();
+    }
+
+    bool decode(zeZEBContents& contents)
+    {
+        bool read = readHeader() && readClasses() && readObjects() && readExternals() && readData() &&
+                    readDirectory(contents) && checkEnd() && checkGraph() && checkListElements();
+        if (!read)
+        {
+            contents = zeZEBContents();
+            return false;
+        }
+        finish();
+        return true;
+    }
+
+    const Cursor& cursor() const { return _in; }
+
+private:
+    bool readHeader()
+    {
+        const std::uint8_t* magic = _in.take(sizeof(zeZEB::kMagic));
+        if (magic == nullptr || std::memcmp(magic, zeZEB::kMagic, sizeof(zeZEB::kMagic)) != 0)
+            return _in.fail("not a scene file (wrong signature)");
+        std::uint32_t version = 0;
+        std::uint32_t flags = 0;
+        if (!_in.u32(version) || !_in.u32(flags))
+            return false;
+        if (version != zeZEB::kVersion)
+            return _in.fail("unsupported version " + std::to_string(version));
+        return true;
+    }
+
+    bool readType(int depth, int& index)
+    {
+        std::uint8_t kind = 0;
+        if (!_in.u8(kind))
+            return false;
+        StoredType type;
+        if (kind > kZEFieldMemoryRef || kind == kZEFieldRawRef)
+            return _in.fail("unknown field kind " + std::to_string(kind));
+        type.kind = static_cast<zeFieldKind>(kind);
+        if (type.kind == kZEFieldValue)
+        {
+            std::uint8_t scalar = 0;
+            if (!_in.u8(scalar) || !_in.u32(type.count))
+                return false;
+            if (scalar > kZEScalarDouble)
+                return _in.fail("unknown scalar type " + std::to_string(scalar));
+            if (type.count == 0 || type.count > zeValueMetaField::kMaxValueSize)
+                return _in.fail("bad value size " + std::to_string(type.count));
+            type.scalar = static_cast<zeScalarType>(scalar);
+        }
+        else if (type.kind == kZEFieldMemoryRef)
+        {
+            if (depth >= kMaxTypeDepth)
+                return _in.fail("field types nested too deeply");
+            if (!readType(depth + 1, type.element))
+                return false;
+        }
+        index = static_cast<int>(_types.size());
+        _types.push_back(type);
+        return true;
+    }
+
+    bool sameType(int stored, const zeMetaField* field) const
+    {
+        const StoredType& type = _types[static_cast<std::size_t>(stored)];
+        if (field == nullptr || field->getKind() != type.kind)
+            return false;
+        if (type.kind == kZEFieldValue)
+        {
+            auto* value = static_cast<const zeValueMetaField*>(field);
+            return value->getScalarType() == type.scalar && value->getScalarCount() == static_cast<std::int32_t>(type.count);
+        }
+        if (type.kind == kZEFieldMemoryRef)
+            return sameType(type.element, static_cast<const zeMemoryRefMetaField*>(field)->getElementField());
+        return true;
+    }
+
+    bool readClasses()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 8, "class"))
+            return false;
+        _classes.resize(count);
+        for (StoredClass& storedClass : _classes)
+            if (!readClass(storedClass))
+                return false;
+        return true;
+    }
+
+    bool readClass(StoredClass& storedClass)
+    {
+        std::string_view name;
+        bool isNull = false;
+        if (!_in.string(name, isNull))
+            return false;
+        std::string className(name);
+        storedClass.stored = isNull ? nullptr : zeMetaObject::findType(className.c_str());
+        if (storedClass.stored == nullptr)
+            return _in.fail("unknown class \"" + className + "\"");
+        storedClass.created = storedClass.stored->isAbstract() ? storedClass.stored->getConcreteClass() : storedClass.stored;
+        if (storedClass.created == nullptr)
+            return _in.fail("abstract class \"" + className + "\" names no concrete class");
+        std::uint32_t fieldCount = 0;
+        if (!_in.count(fieldCount, 5, "field"))
+            return false;
+        storedClass.fields.resize(fieldCount);
+        std::vector<const zeMetaField*> filled;
+        for (StoredField& field : storedClass.fields)
+        {
+            if (!_in.string(name, isNull) || !readType(0, field.type))
+                return false;
+            field.name.assign(name);
+            const zeMetaField* current = storedClass.created->getMetaField(field.name.c_str());
+            field.target = current != nullptr && current->isPersistent() && sameType(field.type, current) ? current : nullptr;
+            if (field.target == nullptr)
+                continue;
+            // Every counted reference read must be one the object holds afterwards.
+            if (std::find(filled.begin(), filled.end(), field.target) != filled.end())
+                return _in.fail("the field " + field.name + " of " + className + " is stored twice");
+            filled.push_back(field.target);
+        }
+        markConstructedFields(storedClass, filled);
+        return true;
+    }
+
+    static void markConstructedFields(StoredClass& storedClass, const std::vector<const zeMetaField*>& filled)
+    {
+        storedClass.filled.assign(static_cast<std::size_t>(storedClass.created->getFieldCount()), false);
+        for (const zeMetaField* field : filled)
+            if (field->getKind() == kZEFieldObjectRef && static_cast<const zeObjectRefMetaField*>(field)->isConstruct())
+                storedClass.filled[static_cast<std::size_t>(field->getIndex())] = true;
+    }
+
+    bool readObjects()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 4, "object"))
+            return false;
+        _objects.reserve(count);
+        _objectClass.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::uint32_t classIndex = 0;
+            if (!_in.u32(classIndex))
+                return false;
+            if (classIndex >= _classes.size())
+                return _in.fail("object " + std::to_string(i) + " names class " + std::to_string(classIndex) + " of " +
+                                std::to_string(_classes.size()));
+            zeSmartPointer<zeObject> object;
+            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr, _classes[classIndex].filled));
+            if (!object)
+                return _in.fail(std::string("cannot create an instance of ") + _classes[classIndex].created->getName());
+            _objects.push_back(std::move(object));
+            _objectClass.push_back(classIndex);
+        }
+        return true;
+    }
+
+    bool readExternals()
+    {
+        std::uint32_t count = 0;
+        if (!_in.count(count, 8, "external"))
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            std::string_view info;
+            std::string_view name;
+            bool infoNull = false;
+            bool nameNull = false;
+            if (!_in.string(info, infoNull) || !_in.string(name, nameNull))
+                return false;
+            std::string infoText(info);
+            std::string nameText(name);
+            zeObject* object = _linker != nullptr && !infoNull && !nameNull
+                                   ? _linker->resolveExternal(infoText.c_str(), nameText.c_str())
+                                   : nullptr;
+            if (object == nullptr)
+                zeReportWarning("scene file: the external object \"%s\" of \"%s\" was not found; its references are null",
+                                nameText.c_str(), infoText.c_str());
+            _externals.emplace_back(object);
+        }
+        return true;
+    }
+
+    bool reference(Cursor& in, zeObject*& object)
+    {
+        std::uint32_t ref = 0;
+        return reference(in, object, ref);
+    }
+    /// Also gives the reference number itself.
+    bool reference(Cursor& in, zeObject*& object, std::uint32_t& ref)
+    {
+        if (!in.u32(ref))
+            return false;
+        if (ref > _objects.size() + _externals.size())
+            return in.fail("reference " + std::to_string(ref) + " is out of range");
+        object = ref == 0 ? nullptr : ref <= _objects.size() ? _objects[ref - 1].get() : _externals[ref - 1 - _objects.size()].get();
+        return true;
+    }
+
+    bool readData()
+    {
+        _edgeStart.reserve(_objects.size() + 1);
+        for (std::size_t i = 0; i < _objects.size(); ++i)
+        {
+            _edgeStart.push_back(_edges.size());
+            std::uint32_t length = 0;
+            if (!_in.count(length, 1, "byte"))
+                return false;
+            std::size_t start = _in.offset();
+            Cursor in(_in.take(length), length, start);
+            if (readFields(in, _objects[i].get(), _classes[_objectClass[i]]) && !in.atEnd())
+                in.fail("object " + std::to_string(i) + " has " + std::to_string(in.remaining()) +
+                        " bytes more than its fields");
+            if (in.failed())
+                return _in.failLike(in);
+        }
+        _edgeStart.push_back(_edges.size());
+        return true;
+    }
+
+    bool readFields(Cursor& in, zeObject* object, const StoredClass& storedClass)
+    {
+        for (const StoredField& field : storedClass.fields)
+        {
+            void* slot = field.target != nullptr ? const_cast<void*>(field.target->locate(object)) : nullptr;
+            if (!readValue(in, field.type, field.target, slot, object))
+                return in.fail(in.error() + " (field " + field.name + " of " + storedClass.stored->getName() + ")");
+        }
+        return true;
+    }
+
+    /// Reads one value of stored type `typeIndex` into `slot` of `field`, or skips it when
+    /// `field` is null.
+    bool readValue(Cursor& in, int typeIndex, const zeMetaField* field, void* slot, zeObject* owner)
+    {
+        const StoredType type = _types[static_cast<std::size_t>(typeIndex)];
+        switch (type.kind)
+        {
+        case kZEFieldValue:
+            return readScalars(in, type, 1, field != nullptr ? slot : nullptr);
+        case kZEFieldEnum:
+        {
+            const std::uint8_t* at = in.take(4);
+            if (at != nullptr && field != nullptr)
+                std::memcpy(slot, at, 4);
+            return at != nullptr;
+        }
+        case kZEFieldString:
+        {
+            std::string_view text;
+            bool isNull = false;
+            if (!in.string(text, isNull))
+                return false;
+            if (field != nullptr)
+                *static_cast<zeStringRef*>(slot) = isNull ? zeStringRef() : zeStringRef(std::string(text).c_str());
+            return true;
+        }
+        case kZEFieldObjectRef:
+            return readReference(in, static_cast<const zeObjectRefMetaField*>(field), slot, owner);
+        case kZEFieldMemoryRef:
+            return readBlock(in, type, static_cast<const zeMemoryRefMetaField*>(field), slot, owner);
+        case kZEFieldRawRef:
+            break;
+        }
+        return in.fail("unreadable field kind");
+    }
+
+    bool readScalars(Cursor& in, const StoredType& type, std::uint32_t values, void* slot)
+    {
+        std::size_t size = static_cast<std::size_t>(zeScalarSize(type.scalar)) * type.count * values;
+        const std::uint8_t* at = in.take(size);
+        if (at == nullptr)
+            return false;
+        if (type.scalar == kZEScalarBool)
+            for (std::size_t k = 0; k < size; ++k)
+                if (at[k] > 1)
+                    return in.fail("a boolean holds " + std::to_string(at[k]));
+        if (slot != nullptr && size > 0)
+            std::memcpy(slot, at, size);
+        return true;
+    }
+
+    bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot, zeObject* owner)
+    {
+        zeObject* object = nullptr;
+        std::uint32_t ref = 0;
+        if (!reference(in, object, ref) || field == nullptr)
+            return !in.failed();
+        if (!field->accepts(object))
+            return in.fail(std::string("an object of class ") + object->getMeta()->getName() + " where " +
+                           field->getReferencedClass()->getName() + " is expected");
+        // An object made with its owner is there even when the file holds none: code relies on
+        // it. The reader left it empty, expecting the file's.
+        if (object == nullptr && field->isConstruct())
+        {
+            if (field->getSlot(slot) == nullptr)
+                field->initializeValue(owner, slot);
+            return true;
+        }
+        // An object made with its owner belongs to that owner alone.
+        if (object != nullptr && field->isConstruct() && !takeOwnership(ref))
+            return in.fail("an object that belongs to one owner is held by a second one");
+        field->setSlot(slot, object);
+        if (field->isReferenceCounted())
+            addEdge(ref);
+        return true;
+    }
+
+    /// Records that the object being read holds the object of reference `ref` with a count
+    /// (nothing for null and for objects of other files).
+    void addEdge(std::uint32_t ref)
+    {
+        if (ref >= 1 && ref <= _objects.size())
+            _edges.push_back(ref - 1);
+    }
+
+    std::size_t minimumSize(int typeIndex) const
+    {
+        const StoredType& type = _types[static_cast<std::size_t>(typeIndex)];
+        return type.kind == kZEFieldValue ? static_cast<std::size_t>(zeScalarSize(type.scalar)) * type.count : 4;
+    }
+
+    bool readBlock(Cursor& in, const StoredType& type, const zeMemoryRefMetaField* field, void* slot, zeObject* owner)
+    {
+        std::uint32_t count = 0;
+        if (!in.count(count, minimumSize(type.element), "element"))
+            return false;
+        if (field != nullptr && !field->resizeSlot(slot, static_cast<std::int32_t>(count), owner->getMemoryPool()))
+            return in.fail("out of memory for " + std::to_string(count) + " elements");
+        const StoredType& element = _types[static_cast<std::size_t>(type.element)];
+        if (element.kind == kZEFieldValue)
+            return readScalars(in, element, count, field != nullptr && count > 0 ? field->elementOf(slot, 0) : nullptr);
+        const zeMetaField* elementField = field != nullptr ? field->getElementField() : nullptr;
+        for (std::uint32_t k = 0; k < count; ++k)
+        {
+            void* elementSlot = field != nullptr ? field->elementOf(slot, static_cast<std::int32_t>(k)) : nullptr;
+            if (!readValue(in, type.element, elementField, elementSlot, owner))
+                return false;
+        }
+        return true;
+    }
+
+    bool readDirectory(zeZEBContents& contents)
+    {
+        std::uint32_t infoCount = 0;
+        if (!_in.count(infoCount, 4, "information object"))
+            return false;
+        for (std::uint32_t i = 0; i < infoCount; ++i)
+        {
+            zeObject* info = nullptr;
+            std::uint32_t ref = 0;
+            if (!reference(_in, info, ref))
+                return false;
+            contents.infos.emplace_back(info);
+            _roots.push_back(ref);
+        }
+        std::uint32_t entryCount = 0;
+        if (!_in.count(entryCount, 8, "entry"))
+            return false;
+        for (std::uint32_t i = 0; i < entryCount; ++i)
+        {
+            std::string_view name;
+            bool isNull = false;
+            zeObject* object = nullptr;
+            std::uint32_t ref = 0;
+            if (!_in.string(name, isNull) || !reference(_in, object, ref))
+                return false;
+            contents.entries.push_back({isNull ? zeStringRef() : zeStringRef(std::string(name).c_str()), object});
+            _roots.push_back(ref);
+        }
+        return true;
+    }
+
+    bool checkEnd()
+    {
+        return _in.atEnd() || _in.fail(std::to_string(_in.remaining()) + " bytes follow the directory");
+    }
+
+    /// Records that the object of reference `ref` (not null) belongs to an owner; false when it
+    /// belonged to one already.
+    bool takeOwnership(std::uint32_t ref)
+    {
+        if (_owned.empty())
+            _owned.resize(_objects.size() + _externals.size() + 1, false);
+        if (_owned[ref])
+            return false;
+        _owned[ref] = true;
+        return true;
+    }
+
+    /// Every object must hang from the directory through counted references, without a cycle: a
+    /// cycle would never be released, and an object held only without a count would die at once.
+    /// The references are those recorded while the fields were read.
+    bool checkGraph();
+    /// Typed lists hold only objects of their element class.
+    bool checkListElements();
+    void finish();
+    void breakReferences();
+
+    zeZEBLinker* _linker;
+    Cursor _in;
+    std::vector<StoredType> _types;
+    std::vector<StoredClass> _classes;
+    std::vector<zeSmartPointer<zeObject>> _objects;
+    std::vector<std::uint32_t> _objectClass;
+    std::vector<zeSmartPointer<zeObject>> _externals;
+    // The counted references between the file's objects: object i holds the objects
+    // _edges[_edgeStart[i]] to _edges[_edgeStart[i + 1] - 1], by index.
+    std::vector<std::uint32_t> _edges;
+    std::vector<std::size_t> _edgeStart;
+    // The reference numbers of the directory's information objects and entries.
+    std::vector<std::uint32_t> _roots;
+    // By reference number: the object is held by a field that owns it.
+    std::vector<bool> _owned;
+};
+
+
+bool Decoder::checkGraph()
+{
+    enum : std::uint8_t { kUnseen, kOpen, kDone };
+    std::vector<std::uint8_t> state(_objects.size(), kUnseen);
+    // Each stack entry is an object index; a negative entry closes the object ~entry.
+    std::vector<std::int64_t> stack;
+    auto push = [&](std::uint32_t index) {
+        if (state[index] != kDone)
+            stack.push_back(index);
+    };
+    for (std::uint32_t ref : _roots)
+        if (ref >= 1 && ref <= _objects.size())
+            push(ref - 1);
+    while (!stack.empty())
+    {
+        std::int64_t entry = stack.back();
+        stack.pop_back();
+        if (entry < 0)
+        {
+            state[static_cast<std::size_t>(~entry)] = kDone;
+            continue;
+        }
+        std::uint8_t& mark = state[static_cast<std::size_t>(entry)];
+        if (mark == kDone)
+            continue;
+        mark = kOpen;
+        stack.push_back(~entry);
+        const auto object = static_cast<std::size_t>(entry);
+        for (std::size_t k = _edgeStart[object]; k < _edgeStart[object + 1]; ++k)
+        {
+            if (state[_edges[k]] == kOpen)
+                return _in.fail("object " + std::to_string(entry) + " is part of a cycle of counted references");
+            push(_edges[k]);
+        }
+    }
+    for (std::size_t i = 0; i < state.size(); ++i)
+        if (state[i] != kDone)
+            return _in.fail("object " + std::to_string(i) + " is not reachable from the directory");
+    return true;
+}
+
+template <class List>
+bool listAccepts(const List* list)
+{
+    for (std::int32_t k = 0; k < list->getCount(); ++k)
+        if (!list->accepts(list->get(k)))
+            return false;
+    return true;
+}
+
+bool Decoder::checkListElements()
+{
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+    {
+        zeObject* object = _objects[i].get();
+        const zeObjectList* counted = zeObjectList::dynamicCast(object);
+        const zeNonRefCountedObjectList* uncounted = zeNonRefCountedObjectList::dynamicCast(object);
+        bool accepted = counted != nullptr ? listAccepts(counted) : uncounted == nullptr || listAccepts(uncounted);
+        if (!accepted)
+            return _in.fail("list " + std::to_string(i) + " (" + object->getMeta()->getName() +
+                            ") holds an object of another class than its elements'");
+    }
+    return true;
+}
+
+void Decoder::finish()
+{
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+    {
+        const StoredClass& storedClass = _classes[_objectClass[i]];
+        if (storedClass.created != storedClass.stored)
+            _objects[i]->makeConcrete(storedClass.stored);
+    }
+    for (const zeSmartPointer<zeObject>& object : _objects)
+        object->postFileRead();
+}
+
+void Decoder::breakReferences()
+{
+    for (const zeSmartPointer<zeObject>& object : _objects)
+    {
+        const zeMetaObject* meta = object->getMeta();
+        for (std::int32_t i = 0; i < meta->getFieldCount(); ++i)
+        {
+            const zeMetaField* field = meta->getIndexedMetaField(i);
+            field->clearValue(field->locate(object.get()));
+        }
+    }
+}
+
+} // namespace
+
+zeResult zeZEBReader::readFromMemory(const std::uint8_t* data, std::size_t size, const char* sourceName,
+                                     zeZEBContents& contents)
+{
+    contents = zeZEBContents();
+    Decoder decoder(_linker, data, size);
+    if (decoder.decode(contents))
+    {
+        _error.clear();
+        return kSuccess;
+    }
+    _error = std::string(sourceName) + ": byte " + std::to_string(decoder.cursor().errorOffset()) + ": " +
+             decoder.cursor().error();
+    zeReportWarning("%s", _error.c_str());
+    return kFailure;
+}
+
+namespace {
+
+// The whole file in one read when its size is known; a pipe, which has none, is read as a stream.
+bool readWholeFile(std::ifstream& file, std::vector<std::uint8_t>& bytes)
+{
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+    {
+        file.clear();
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return !file.bad();
+    }
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    return !file.read(reinterpret_cast<char*>(bytes.data()), size).fail();
+}
+
+} // namespace
+
+zeResult zeZEBReader::readFile(const char* path, zeZEBContents& contents)
+{
+    contents = zeZEBContents();
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        _error = std::string(path) + ": cannot open the file";
+        zeReportWarning("%s", _error.c_str());
+        return kFailure;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(file, bytes))
+    {
+        _error = std::string(path) + ": cannot read the file";
+        zeReportWarning("%s", _error.c_str());
+        return kFailure;
+    }
+    return readFromMemory(bytes.data(), bytes.size(), path, contents);
+}
+
+} // namespace Qel::Core

@@ -1,0 +1,7 @@
+#include <zesg/platform/gfx/zeTrackedElementList.h>
+
+namespace Qel::Gfx {
+
+ZE_DEFINE_OBJECT(zeTrackedElementList)
+
+} // namespace Qel::Gfx

@@ -1,0 +1,162 @@
+#include <zesg/sg/frame/zeSgLibrary.h>
+
+#include <zesg/platform/attrs/libZEAttrs.h>
+#include <zesg/platform/core/zeLibrary.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/gfx/libZEGfx.h>
+#include <zesg/platform/math/libZEMath.h>
+#include <zesg/platform/utils/libZEUtils.h>
+#include <zesg/sg/animation/zeTransformSource.h>
+#include <zesg/sg/frame/zeSgDefs.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeBillboard.h>
+#include <zesg/sg/nodes/zeCamera.h>
+#include <zesg/sg/nodes/zeDOFCamera.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
+#include <zesg/sg/nodes/zeLod.h>
+#include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
+#include <zesg/sg/nodes/zeNode.h>
+#include <zesg/sg/nodes/zeOverrideAttrSet.h>
+#include <zesg/sg/nodes/zeStoreTransform.h>
+#include <zesg/sg/nodes/zeSwitch.h>
+#include <zesg/sg/nodes/zeTextureTransformRecorder.h>
+#include <zesg/sg/nodes/zeTimeSwitch.h>
+#include <zesg/sg/nodes/zeTimeTransform.h>
+#include <zesg/sg/nodes/zeTimeTransform1_5.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/render/zeAttrStack.h>
+#include <zesg/sg/render/zeAttrStackManager.h>
+#include <zesg/sg/render/zeBlendMatricesAttrPool.h>
+#include <zesg/sg/render/zeLightStateAttrPool.h>
+#include <zesg/sg/render/zeMatrixObjectPool.h>
+#include <zesg/sg/render/zeModelViewMatrixAttrPool.h>
+#include <zesg/sg/render/zeProjectionMatrixAttrPool.h>
+#include <zesg/sg/render/zeRenderPackage.h>
+#include <zesg/sg/render/zeSorter.h>
+#include <zesg/sg/render/zeTextureMatrixAttrPool.h>
+#include <zesg/sg/render/zeTimeAttrPool.h>
+#include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
+#include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/traversal/zeCommonTraversal.h>
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
+#include <zesg/sg/traversal/zeTransformStack.h>
+#include <zesg/sg/traversal/zeTraversal.h>
+
+namespace Qel {
+
+namespace {
+
+bool libraryInitialized = false;
+
+// The library's classes in registration order; a new class takes its place in this list.
+constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
+    &Sg::zeNonRefCountedAttrSetList::arkRegister,
+    &Sg::zeAttrSet::arkRegister,
+    &Sg::zeNonRefCountedAttrStackManagerList::arkRegister,
+    &Sg::zeAttrStackManager::arkRegister,
+    &Sg::zeAttrStackList::arkRegister,
+    &Sg::zeAttrStack::arkRegister,
+    &Sg::zeBillboard::arkRegister,
+    &Sg::zeDOFCamera::arkRegister,
+    &Sg::zeCamera::arkRegister,
+    &Sg::zeCommonTraversal::arkRegister,
+    &Sg::zeFrustCullTraversal::arkRegister,
+    &Sg::zeGeometryList::arkRegister,
+    &Sg::zeGeometry::arkRegister,
+    &Sg::zeGroup::arkRegister,
+    &Sg::zeLightSet::arkRegister,
+    &Sg::zeLightStateSet::arkRegister,
+    &Sg::zeLod::arkRegister,
+    &Sg::zeNonRefCountedNodeList::arkRegister,
+    &Sg::zeNodeListList::arkRegister,
+    &Sg::zeNodeList::arkRegister,
+    &Sg::zeNode::arkRegister,
+    &Sg::zeOverrideAttrSet::arkRegister,
+    &Sg::zeBlendMatricesAttrPool::arkRegister,
+    &Sg::zeTextureMatrixAttrPool::arkRegister,
+    &Sg::zeMatrixObjectPool::arkRegister,
+    &Sg::zeVertexBlendMatrixListAttrPool::arkRegister,
+    &Sg::zeVertexBlendMatrixAttrPool::arkRegister,
+    &Sg::zeProjectionMatrixAttrPool::arkRegister,
+    &Sg::zeTimeAttrPool::arkRegister,
+    &Sg::zeModelViewMatrixAttrPool::arkRegister,
+    &Sg::zeLightStateAttrPool::arkRegister,
+    &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
+    &Sg::zeTraversalFunctionList::arkRegister,
+    &Sg::zeSorter::arkRegister,
+    &Sg::zeRenderPackageList::arkRegister,
+    &Sg::zeRenderPackagePool::arkRegister,
+    &Sg::zeRenderPackage::arkRegister,
+    &Sg::zeSwitch::arkRegister,
+    &Sg::zeTimeSwitch::arkRegister,
+    &Sg::zeSpecialDoubleList::arkRegister,
+    &Sg::zeTimeTransform::arkRegister,
+    &Sg::zeTimeTransform1_5::arkRegister,
+    &Sg::zeNonRefCountedTransformList::arkRegister,
+    &Sg::zeTransformListList::arkRegister,
+    &Sg::zeTransformList::arkRegister,
+    &Sg::zeTransformStack::arkRegister,
+    &Sg::zeTransform::arkRegister,
+    &Sg::zeTextureTransformRecorder::arkRegister,
+    &Sg::zeModelViewTransformRecorder::arkRegister,
+    &Sg::zeStoreTransform::arkRegister,
+    &Sg::zeTransformRecorder::arkRegister,
+    &Sg::zeTransformSource::arkRegister,
+    &Sg::zeTraversal::arkRegister,
+};
+
+} // namespace
+
+void libZESg_arkRegister()
+{
+    for (Core::zeArkRegisterFunction registerClass : kClassRegistrationList)
+        registerClass();
+}
+
+void _libZESg_Init()
+{
+    libraryInitialized = true;
+}
+
+namespace Sg {
+
+void zeOnClassRegistration(const Core::zeObject*)
+{
+    libraryInitialized = true;
+}
+
+bool zeIsLibraryInitialized()
+{
+    return libraryInitialized;
+}
+
+std::span<const Core::zeArkRegisterFunction> zeGetClassRegistrationList()
+{
+    return kClassRegistrationList;
+}
+
+// The math library's volumes come first: a file's bounds may be of any volume class.
+void zeArkRegisterForZEBFiles()
+{
+    libZEMath_arkRegister();
+    Gfx::zeArkRegisterForZEBFiles();
+    libZEAttrs_arkRegister();
+    libZESg_arkRegister();
+    libZEUtils_arkRegister();
+}
+
+} // namespace Sg
+} // namespace Qel
+
+void createLibraryObject(Qel::zeSmartPointer<Qel::Core::zeObject>& library)
+{
+    Qel::Core::zeLibrary* object =
+        Qel::Core::zeLibrary::_instantiateFromPool(Qel::Core::zeGetMemoryPool(Qel::Core::kZEMemoryPoolMetaData));
+    if (object != nullptr)
+        object->setRegisterFunction(&Qel::libZESg_arkRegister);
+    library.adopt(object);
+}

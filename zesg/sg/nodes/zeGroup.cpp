@@ -1,0 +1,159 @@
+#include <zesg/sg/nodes/zeGroup.h>
+
+#include <zesg/platform/core/zeMetaObject.h>
+
+#include <utility>
+#include <vector>
+
+namespace Qel::Sg {
+
+ZE_DEFINE_OBJECT(zeGroup, zeNodeList)
+ZE_DEFINE_FIELDS(zeGroup)
+
+bool zeGroup::isTransformable() const
+{
+    if (getParentCount() > 1)
+        return false;
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        if (!getChild(i)->isTransformable())
+            return false;
+    return true;
+}
+
+void zeGroup::transform(const Math::zeMatrix44f& m)
+{
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        getChild(i)->transform(m);
+}
+
+bool zeGroup::insertChild(std::int32_t index, zeNode* child)
+{
+    if (child == nullptr || _childList == nullptr || index < 0 || index > getChildCount())
+        return false;
+    // Only a child with children of its own can close a cycle.
+    if (child == this || (child->hasChildren() && hasAncestor(child)))
+        return false;
+    if (!child->addParent(this))
+        return false;
+    if (_childList->insert(index, child) != kSuccess)
+    {
+        child->removeParent(this);
+        return false;
+    }
+    propagateFlagsUp(static_cast<std::uint32_t>(child->getFlags()));
+    return true;
+}
+
+std::int32_t zeGroup::appendChild(zeNode* child)
+{
+    return insertChild(getChildCount(), child) ? getChildCount() : -1;
+}
+
+zeSmartPointer<zeNode> zeGroup::removeChild(std::int32_t index)
+{
+    if (index < 0 || index >= getChildCount())
+        return nullptr;
+    zeSmartPointer<zeNode> child(getChild(index));
+    child->removeParent(this);
+    _childList->remove(index);
+    removeFlagsUp(static_cast<std::uint32_t>(child->getFlags()));
+    return child;
+}
+
+std::int32_t zeGroup::removeChild(zeNode* child)
+{
+    const std::int32_t index = getChild(child);
+    if (index >= 0)
+        removeChild(index);
+    return index;
+}
+
+std::uint32_t zeGroup::getChildFlags() const
+{
+    std::uint32_t flags = 0;
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        flags |= static_cast<std::uint32_t>(getChild(i)->getFlags());
+    return flags;
+}
+
+// The flags among `lost` that this group no longer has a reason to carry.
+std::uint32_t zeGroup::flagsToClear(std::uint32_t lost) const
+{
+    const std::uint32_t candidates = lost & ~getInherantFlags() & getPropagationMask();
+    return candidates != 0 ? candidates & ~getChildFlags() : 0;
+}
+
+void zeGroup::removeFlagsUp(std::uint32_t flags)
+{
+    if (flagsToClear(flags) == 0)
+        return;
+    // Deep graphs withdraw flags without recursion.
+    std::vector<std::pair<zeGroup*, std::uint32_t>> pending{{this, flags}};
+    while (!pending.empty())
+    {
+        auto [group, lost] = pending.back();
+        pending.pop_back();
+        const std::uint32_t clear = group->flagsToClear(lost);
+        if (clear == 0)
+            continue;
+        group->setFlags(static_cast<std::int32_t>(clear), false);
+        for (std::int32_t i = 0; i < group->getParentCount(); ++i)
+            if (zeGroup* parent = zeGroup::dynamicCast(group->getParent(i)))
+                pending.emplace_back(parent, clear);
+    }
+}
+
+// Release must cope with whatever code that edited the list directly left in it.
+void zeGroup::userRelease()
+{
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        if (zeNode* child = getChild(i))
+            child->removeParent(this);
+    zeNode::userRelease();
+}
+
+void zeGroup::userCopyShallow(const Core::zeObject* source)
+{
+    zeNode::userCopyShallow(source);
+    linkChildren();
+}
+
+void zeGroup::userCopyDeep(const Core::zeObject* source)
+{
+    zeNode::userCopyDeep(source);
+    linkChildren();
+}
+
+void zeGroup::postFileRead()
+{
+    zeNode::postFileRead();
+    dropNullChildren();
+    linkChildren();
+}
+
+// A file may hold empty child entries; a child list holds nodes only.
+void zeGroup::dropNullChildren()
+{
+    if (_childList == nullptr)
+        return;
+    zeSmartPointer<Core::zeObject>* children = _childList->getArray();
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < _childList->getCount(); ++i)
+        if (children[i].get() != nullptr)
+            std::swap(children[kept++], children[i]);
+    _childList->setCount(kept);
+}
+
+// Makes every child's parent list hold this group once per occurrence in the child list,
+// whatever it held before.
+void zeGroup::linkChildren()
+{
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        while (getChild(i)->removeParent(this))
+        {
+        }
+    for (std::int32_t i = 0; i < getChildCount(); ++i)
+        getChild(i)->addParent(this);
+}
+
+} // namespace Qel::Sg

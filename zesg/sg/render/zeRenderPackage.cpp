@@ -1,0 +1,52 @@
+#include <zesg/sg/render/zeRenderPackage.h>
+
+#include <zesg/platform/attrs/zePrimitiveAttr.h>
+#include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/render/zeAttrStackManager.h>
+
+namespace Qel::Sg {
+
+ZE_DEFINE_OBJECT(zeRenderPackage, Attrs::zeNonRefCountedAttrList, zeRenderPackageList)
+ZE_DEFINE_FIELDS(zeRenderPackage)
+ZE_DEFINE_OBJECT(zeRenderPackageList, zeRenderPackage)
+ZE_DEFINE_OBJECT(zeRenderPackagePool, zeRenderPackage)
+
+void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
+{
+    zeObject::userInstantiate(fromFileOrCopy);
+    if (!fromFileOrCopy)
+        _cachedStateAttrs = _stateAttrs.get();
+}
+
+void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
+{
+    _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMetaSafe(), 0);
+    manager->flushAttrs(_stateAttrs.get());
+    _geomAttrs->removeAll();
+    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });
+}
+
+void zeRenderPackage::draw(Gfx::zeVisualContext* context) const
+{
+    for (std::int32_t i = 0; i < _cachedStateAttrs->getCount(); ++i)
+        _cachedStateAttrs->get(i)->apply(context);
+    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
+        _geomAttrs->get(i)->apply(context);
+}
+
+std::int32_t zeRenderPackage::getVertexCount() const
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
+        if (const Attrs::zePrimitiveAttr* primitives = Attrs::zePrimitiveAttr::dynamicCast(_geomAttrs->get(i)))
+            count += primitives->getVertexCount();
+    return count;
+}
+
+bool zeRenderPackage::isCompound() const
+{
+    return _theMass->getCount() > 0;
+}
+
+} // namespace Qel::Sg
