@@ -2,6 +2,7 @@
 #include <zesg/platform/core/zeNamedObject.h>
 #include <zesg/platform/core/zeTObjectList.h>
 #include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeZEBFormat.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/core/zeZEBWriter.h>
 
@@ -306,23 +307,39 @@ TEST_F(ZEBTest, AbstractStoredClassBecomesItsConcreteClass)
     EXPECT_EQ(shape->_diameter, 6.0f) << "makeConcrete converted the stored fields";
 }
 
-TEST_F(ZEBTest, DeepChainIsWrittenAndReadWithoutRecursion)
+// Writing and releasing do not recurse; reading refuses chains deeper than what the recursive
+// users of a graph (the scene graph's traversals) can follow.
+TEST_F(ZEBTest, ReferenceChainsAreReadUpToTheDepthLimit)
 {
-    zeSmartPointer<zeTestHolder> head = zeTestHolder::_instantiateRef();
-    zeTestHolder* tail = head.get();
-    for (int i = 0; i < 100000; ++i)
-    {
-        tail->_child = zeTestHolder::_instantiateRef();
-        tail = tail->_child.get();
-    }
-    zeZEBContents written;
-    written.entries.push_back({zeStringRef(), head.get()});
+    auto chainOf = [](std::uint32_t objects) {
+        zeSmartPointer<zeTestHolder> head = zeTestHolder::_instantiateRef();
+        zeTestHolder* tail = head.get();
+        for (std::uint32_t i = 1; i < objects; ++i)
+        {
+            tail->_child = zeTestHolder::_instantiateRef();
+            tail = tail->_child.get();
+        }
+        zeZEBContents written;
+        written.entries.push_back({zeStringRef(), head.get()});
+        return encode(written);
+    };
+    // Every holder also owns a leaf: a chain of n holders is n + 1 objects deep.
+    const std::uint32_t deepest = zeZEB::kMaxReferenceDepth - 1;
     zeZEBContents read;
-    ASSERT_EQ(decode(encode(written), read), kSuccess);
-    int depth = 0;
+    ASSERT_EQ(decode(chainOf(deepest), read), kSuccess);
+    std::uint32_t depth = 0;
     for (auto* node = static_cast<zeTestHolder*>(read.entries[0].object.get()); node != nullptr; node = node->_child.get())
         ++depth;
-    EXPECT_EQ(depth, 100001);
+    EXPECT_EQ(depth, deepest);
+
+    for (std::uint32_t holders : {deepest + 1, 100000u})
+    {
+        EXPECT_EQ(decode(chainOf(holders), read), kFailure) << holders;
+        EXPECT_TRUE(read.entries.empty());
+        EXPECT_NE(warnings().back().find("starts a chain of more than 4160 counted references"),
+                  std::string::npos)
+            << warnings().back();
+    }
 }
 
 TEST_F(ZEBTest, EveryTruncationFailsCleanly)

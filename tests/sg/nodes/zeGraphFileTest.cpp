@@ -7,6 +7,7 @@
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include "tests/sg/support/zeSgTestNodes.h"
+#include "tests/support/zeWarningCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -117,35 +118,75 @@ TEST(zeGraphFile, EmptyChildEntriesAreDropped)
     EXPECT_EQ(occurrences(read, read->getChild(1)), 1);
 }
 
-// Saving, reading and releasing a chain of nested groups takes no stack per level.
-TEST(zeGraphFile, ADeepChainSavesReadsAndReleases)
+// A chain of kMaxDepth nodes: `root` at the top, `bottom` (a leaf) at the foot.
+struct Chain
 {
-    constexpr std::int32_t kDepth = 100000;
-    zeSmartPointer<zeGroup> root = makeNode<zeGroup>("root");
-    zeGroup* last = root;
-    for (std::int32_t i = 1; i < kDepth; ++i)
+    zeSmartPointer<zeGroup> root;
+    zeGroup* lowest = nullptr;
+};
+
+Chain makeChain(std::int32_t groups, bool checked)
+{
+    Chain chain{makeNode<zeGroup>("root"), nullptr};
+    chain.lowest = chain.root;
+    for (std::int32_t i = 1; i < groups; ++i)
     {
         zeSmartPointer<zeGroup> next = zeGroup::_instantiateRef();
-        last->appendChild(next);
-        last = next;
+        // Unchecked, the list is edited directly, as a hostile file would have it.
+        if (checked)
+            EXPECT_GE(chain.lowest->appendChild(next), 1) << "level " << i;
+        else
+            chain.lowest->getChildList()->append(next);
+        chain.lowest = next;
     }
-    last->appendChild(makeNode<zeTestLight>("bottom"));
-    EXPECT_EQ(root->getFlags(), zeNode::HAS_LIGHT);
+    return chain;
+}
 
-    zeSmartPointer<zeGroup> read = load(save(root));
-    root = nullptr;
+// The deepest graph: one group or leaf more, above or below, is refused with a warning, and the
+// graph saves, reads and releases.
+TEST(zeGraphFile, AGraphIsAtMostMaxDepthNodesDeep)
+{
+    Chain chain = makeChain(zeGroup::kMaxDepth - 1, true);
+    zeWarningCollector warnings;
+    zeSmartPointer<zeGroup> bottom = makeNode<zeGroup>("bottom");
+    EXPECT_EQ(chain.lowest->appendChild(bottom), 1);
+    EXPECT_EQ(bottom->appendChild(makeNode<zeTestLight>("deeper")), -1);
+    zeSmartPointer<zeGroup> above = zeGroup::_instantiateRef();
+    EXPECT_EQ(above->appendChild(chain.root), -1);
+    EXPECT_EQ(chain.root->getParentCount(), 0);
+    ASSERT_EQ(warnings.warnings.size(), 2u);
+    EXPECT_EQ(warnings.first(), "a scene graph is at most 2048 nodes deep: a child that would make it deeper is refused");
+    EXPECT_EQ(above->appendChild(makeNode<zeTestLight>("beside")), 1) << "a shallow graph takes children";
+
+    zeSmartPointer<zeGroup> read = load(save(chain.root));
+    chain.root = nullptr;
     ASSERT_NE(read.get(), nullptr);
     std::int32_t depth = 1;
     const zeNode* node = read;
-    while (const zeGroup* group = zeGroup::dynamicCast(node))
+    for (const zeGroup* group = read; group->getChildCount() > 0; group = zeGroup::dynamicCast(node))
     {
-        ASSERT_EQ(group->getChildCount(), 1) << "at depth " << depth;
         node = group->getChild(0);
         ASSERT_EQ(node->getParent(0), group);
         ++depth;
     }
-    EXPECT_EQ(depth, kDepth + 1);
+    EXPECT_EQ(depth, zeGroup::kMaxDepth);
     EXPECT_STREQ(node->getName(), "bottom");
+}
+
+// Files whose graphs are deeper than code can build them are refused whole, however deep.
+TEST(zeGraphFile, DeeperFilesAreRefused)
+{
+    for (std::int32_t groups : {2100, 10000, 100000})
+    {
+        const std::vector<std::uint8_t> bytes = save(makeChain(groups, false).root);
+        zeArkRegisterForZEBFiles();
+        zeWarningCollector warnings;
+        Core::zeZEBContents contents;
+        EXPECT_EQ(Core::zeZEBReader().readFromMemory(bytes.data(), bytes.size(), "deep.zeb", contents), kFailure)
+            << groups;
+        EXPECT_TRUE(contents.entries.empty());
+        EXPECT_NE(warnings.first().find("counted references"), std::string::npos) << warnings.first();
+    }
 }
 
 } // namespace zeGraphFileTest

@@ -281,9 +281,9 @@ TEST(zeTraversalDispatch, AHandlerSetForAClassServesThatClassOnly)
     EXPECT_LT(zeTraversal::getNodeHandle(zeNodeList::getClassMeta()), 0);
 }
 
-TEST(zeTraversalDispatch, TenThousandLevelsFitTheStack)
+TEST(zeTraversalDispatch, TheDeepestGraphFitsTheStack)
 {
-    constexpr int kDepth = 10000;
+    constexpr int kDepth = zeGroup::kMaxDepth - 1;
     zeSmartPointer<zeGroup> root = makeNode<zeGroup>("level");
     zeGroup* last = root;
     for (int i = 1; i < kDepth; ++i)

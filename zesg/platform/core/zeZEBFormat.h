@@ -29,5 +29,9 @@ namespace Qel::Core::zeZEB {
 inline constexpr unsigned char kMagic[4] = {'Z', 'E', 'B', 0x1A};
 inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::uint32_t kNullString = 0xFFFFFFFFu;
+/// The most objects on a chain of counted references that a file may hold. What follows such
+/// chains by recursion (the traversals of a scene graph, where a group holds its children through
+/// its child list: two references a level) must survive this depth on a thread's stack.
+inline constexpr std::uint32_t kMaxReferenceDepth = 4160;
 
 } // namespace Qel::Core::zeZEB

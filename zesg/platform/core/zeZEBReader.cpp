@@ -571,6 +571,8 @@ bool Decoder::checkGraph()
 {
     enum : std::uint8_t { kUnseen, kOpen, kDone };
     std::vector<std::uint8_t> state(_objects.size(), kUnseen);
+    // By object: the most objects on a chain of counted references from it.
+    std::vector<std::uint32_t> height(_objects.size(), 0);
     // Each stack entry is an object index; a negative entry closes the object ~entry.
     std::vector<std::int64_t> stack;
     auto push = [&](std::uint32_t index) {
@@ -586,7 +588,13 @@ bool Decoder::checkGraph()
         stack.pop_back();
         if (entry < 0)
         {
-            state[static_cast<std::size_t>(~entry)] = kDone;
+            const auto closed = static_cast<std::size_t>(~entry);
+            state[closed] = kDone;
+            for (std::size_t k = _edgeStart[closed]; k < _edgeStart[closed + 1]; ++k)
+                height[closed] = std::max(height[closed], height[_edges[k]]);
+            if (++height[closed] > zeZEB::kMaxReferenceDepth)
+                return _in.fail("object " + std::to_string(closed) + " starts a chain of more than " +
+                                std::to_string(zeZEB::kMaxReferenceDepth) + " counted references");
             continue;
         }
         std::uint8_t& mark = state[static_cast<std::size_t>(entry)];

@@ -1,7 +1,11 @@
 #include <zesg/sg/nodes/zeGroup.h>
 
 #include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/core/zeZEBFormat.h>
 
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -9,6 +13,66 @@ namespace Qel::Sg {
 
 ZE_DEFINE_OBJECT(zeGroup, zeNodeList)
 ZE_DEFINE_FIELDS(zeGroup)
+
+// A chain of kMaxDepth groups, with room for what its leaf holds, is a file the reader accepts.
+static_assert(2 * zeGroup::kMaxDepth + 64 <= Core::zeZEB::kMaxReferenceDepth);
+
+namespace {
+
+struct Children
+{
+    static std::int32_t count(const zeNode* node)
+    {
+        const zeGroup* group = zeGroup::dynamicCast(node);
+        return group != nullptr ? group->getChildCount() : 0;
+    }
+    static const zeNode* get(const zeNode* node, std::int32_t i) { return static_cast<const zeGroup*>(node)->getChild(i); }
+};
+
+struct Parents
+{
+    static std::int32_t count(const zeNode* node) { return node->getParentCount(); }
+    static const zeNode* get(const zeNode* node, std::int32_t i) { return node->getParent(i); }
+};
+
+// The most nodes on a path from `start` along Next (children or parents) in an acyclic graph;
+// each node is measured once, without recursion.
+template <class Next>
+std::int32_t longestPath(const zeNode* start)
+{
+    // A plain chain (a tree's path to its root, most often) needs no bookkeeping.
+    std::int32_t chain = 1;
+    for (; Next::count(start) == 1; ++chain)
+        start = Next::get(start, 0);
+    if (Next::count(start) == 0)
+        return chain;
+    std::unordered_map<const zeNode*, std::int32_t> length;
+    // A node, and whether its neighbours are measured already.
+    std::vector<std::pair<const zeNode*, bool>> pending{{start, false}};
+    while (!pending.empty())
+    {
+        const auto [node, measured] = pending.back();
+        pending.pop_back();
+        const std::int32_t count = Next::count(node);
+        if (measured)
+        {
+            std::int32_t longest = 0;
+            for (std::int32_t i = 0; i < count; ++i)
+                longest = std::max(longest, length[Next::get(node, i)]);
+            length[node] = longest + 1;
+            continue;
+        }
+        if (length.count(node) != 0)
+            continue;
+        pending.emplace_back(node, true);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (length.count(Next::get(node, i)) == 0)
+                pending.emplace_back(Next::get(node, i), false);
+    }
+    return chain - 1 + length[start];
+}
+
+} // namespace
 
 bool zeGroup::isTransformable() const
 {
@@ -33,6 +97,12 @@ bool zeGroup::insertChild(std::int32_t index, zeNode* child)
     // Only a child with children of its own can close a cycle.
     if (child == this || (child->hasChildren() && hasAncestor(child)))
         return false;
+    if (!keepsDepthWith(child))
+    {
+        Core::zeReportWarning("a scene graph is at most %d nodes deep: a child that would make it deeper is refused",
+                              kMaxDepth);
+        return false;
+    }
     if (!child->addParent(this))
         return false;
     if (_childList->insert(index, child) != kSuccess)
@@ -42,6 +112,11 @@ bool zeGroup::insertChild(std::int32_t index, zeNode* child)
     }
     propagateFlagsUp(static_cast<std::uint32_t>(child->getFlags()));
     return true;
+}
+
+bool zeGroup::keepsDepthWith(const zeNode* child) const
+{
+    return longestPath<Parents>(this) + longestPath<Children>(child) <= kMaxDepth;
 }
 
 std::int32_t zeGroup::appendChild(zeNode* child)

@@ -10,11 +10,21 @@ namespace Qel::Sg {
 /// step with its child list. A child may occur more than once; traversals visit the children in
 /// list order. The child list holds no null entries: the group's operations never add one and
 /// reading a file drops them; code that edits the list directly must keep it so.
+///
+/// Depth. The traversals recurse once a level, so a graph is at most kMaxDepth nodes deep: a
+/// group refuses a child that would make a longer path from a root to a leaf, and the reader
+/// refuses files whose counted references nest deeper than kMaxReferenceDepth (two references a
+/// level: the group's child list, then the child). At that depth the deepest traversal needs
+/// about 2.5 MB of stack under AddressSanitizer and a quarter of a megabyte in a release build.
+/// Copying, writing, reading and releasing do not recurse.
 class zeGroup : public zeNode
 {
     ZE_OBJECT(zeGroup, zeNode)
 
 public:
+    /// The most nodes on a path from a root to a leaf.
+    static constexpr std::int32_t kMaxDepth = 2048;
+
     /// True when the child list holds at least one child.
     bool hasChildren() const override { return getChildCount() > 0; }
     /// False with more than one parent; otherwise true when every child is transformable.
@@ -24,7 +34,8 @@ public:
     /// Inserts `child` before the child at `index` (0 to getChildCount()), makes this group one
     /// of its parents and gives this group and its ancestors the child's propagating flags.
     /// False, changing nothing, for a null child, an index out of range, a child that is this
-    /// group or one of its ancestors (a cycle), or a child whose addParent fails.
+    /// group or one of its ancestors (a cycle), a child that would make the graph deeper than
+    /// kMaxDepth (with a warning), or a child whose addParent fails.
     virtual bool insertChild(std::int32_t index, zeNode* child);
     /// True when the meaning of the children depends on their order (not for a plain group).
     virtual bool isChildrenOrdered() const { return false; }
@@ -56,6 +67,8 @@ public:
 
 private:
     std::uint32_t flagsToClear(std::uint32_t lost) const;
+    /// Whether the longest path through this group and `child` has at most kMaxDepth nodes.
+    bool keepsDepthWith(const zeNode* child) const;
     std::uint32_t getChildFlags() const;
     void dropNullChildren();
     void linkChildren();

@@ -1,6 +1,7 @@
 #include <zesg/sg/render/zeAttrStackManager.h>
 
 #include <zesg/platform/core/zeRegistry.h>
+#include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/utils/zeGetRegistryValue.h>
 #include <zesg/sg/frame/zeGetNumUnits.h>
 
@@ -113,6 +114,7 @@ void zeAttrStackManager::registerAttribute(Core::zeMetaObject* attrClass)
     _attrStacks->setCount(base + units);
     _attrDefaults->setCount(base + units);
     _attrStackIndexTable[attrClass->attributeIndex] = base;
+    _attrStackUnitCountTable[attrClass->attributeIndex] = units;
     _numAttrStacks = base + units;
     for (std::int32_t unit = 0; unit < units; ++unit)
         createStack(_defaultManager->getDefaultAttr(attrClass, unit), base + unit);
@@ -124,9 +126,13 @@ void zeAttrStackManager::growIndexTable(std::int32_t classIndex)
     if (classIndex < known)
         return;
     _attrStackIndexTable.resize(classIndex + 4, getMemoryPool());
-    // Classes without stacks have no handle.
+    _attrStackUnitCountTable.resize(classIndex + 4, getMemoryPool());
+    // Classes without stacks have no handle and no units.
     for (std::int32_t i = known; i < _attrStackIndexTable.count(); ++i)
+    {
         _attrStackIndexTable[i] = -1;
+        _attrStackUnitCountTable[i] = 0;
+    }
     _attrStackIndexTableSize = _attrStackIndexTable.count();
 }
 
@@ -176,9 +182,20 @@ void zeAttrStackManager::fastPopOverride(const Attrs::zeAttr* attribute, std::in
     updateAttrUpdateList(stack, handle);
 }
 
+void zeAttrStackManager::reportMissingStack(const Core::zeMetaObject* attrClass, std::int32_t unit)
+{
+    if (_reportedMissingStack)
+        return;
+    _reportedMissingStack = true;
+    Core::zeReportWarning("%s: this device has no unit %d; what uses it is not applied (reported once)",
+                          attrClass->getName(), unit);
+}
+
 void zeAttrStackManager::setCurrentAttr(Attrs::zeAttr* attribute)
 {
     const std::int32_t handle = getAttrHandle(attribute);
+    if (handle < 0)
+        return;
     zeAttrStack* stack = getStack(handle);
     stack->_lastIncrementalFlushedAttr = attribute;
     updateAttrUpdateList(stack, handle);

@@ -33,8 +33,10 @@ namespace Qel::Sg {
 /// root names every attribute not at its default now (the state of a render package that is
 /// drawn later, in any order). Both visit only the stacks changed since they last ran.
 ///
-/// Pushes and pops are not checked: callers keep them balanced, pop with the handle they pushed
-/// with, and keep pushed attributes alive until they are popped.
+/// Pushes and pops by handle are not checked: callers keep them balanced, pop with the handle they
+/// pushed with, and keep pushed attributes alive until they are popped. Pushes and pops that find
+/// the handle from the attribute do nothing for an attribute without a stack (a unit the device
+/// lacks); the first such push of a manager is reported as a warning.
 class zeAttrStackManager : public Core::zeObject
 {
     ZE_OBJECT(zeAttrStackManager, Core::zeObject)
@@ -51,15 +53,18 @@ public:
 
     // ---- handles ----
 
+    /// The handle of unit 0 of an attribute class that has stacks here (every registered one).
     std::int32_t getAttrHandle(const Core::zeMetaObject* attrClass) const { return classHandle(attrClass->attributeIndex); }
+    /// The handle of a unit of a class; -1 when this manager has no such stack (a unit the device
+    /// lacks, or any index a damaged file or careless code may hold).
     std::int32_t getAttrHandle(const Core::zeMetaObject* attrClass, std::int32_t unit) const
     {
-        return getAttrHandle(attrClass) + unit;
+        return unitHandle(attrClass->attributeIndex, unit);
     }
     std::int32_t getAttrHandle(const Attrs::zeAttr* attribute) const { return getAttrHandle(attribute, attribute->getUnit()); }
     std::int32_t getAttrHandle(const Attrs::zeAttr* attribute, std::int32_t unit) const
     {
-        return classHandle(attribute->getClassIndex()) + unit;
+        return unitHandle(attribute->getClassIndex(), unit);
     }
     /// As getAttrHandle, but a light state (exactly zeLightStateAttr) is handled by its light.
     std::int32_t getAttrHandleSafe(Attrs::zeAttr* attribute) const
@@ -93,7 +98,13 @@ public:
         updateAttrUpdateList(stack, handle);
     }
     void pushAttr(const Attrs::zeAttr* attribute, std::int32_t handle) { fastPushAttr(attribute, handle); }
-    void pushAttr(const Attrs::zeAttr* attribute) { fastPushAttr(attribute, getAttrHandle(attribute)); }
+    void pushAttr(const Attrs::zeAttr* attribute)
+    {
+        if (const std::int32_t handle = getAttrHandle(attribute); handle >= 0)
+            fastPushAttr(attribute, handle);
+        else
+            reportMissingStack(attribute->getMeta(), attribute->getUnit());
+    }
     /// Pops the top of the stack, calling its pop function with it first.
     void fastPopAttr(std::int32_t handle)
     {
@@ -104,7 +115,11 @@ public:
         updateAttrUpdateList(stack, handle);
     }
     void popAttr(const Attrs::zeAttr*, std::int32_t handle) { fastPopAttr(handle); }
-    void popAttr(const Attrs::zeAttr* attribute) { fastPopAttr(getAttrHandle(attribute)); }
+    void popAttr(const Attrs::zeAttr* attribute)
+    {
+        if (const std::int32_t handle = getAttrHandle(attribute); handle >= 0)
+            fastPopAttr(handle);
+    }
     void popAttr(Core::zeMetaObject* attrClass) { fastPopAttr(getAttrHandle(attrClass)); }
     void popAttr(Core::zeMetaObject* attrClass, std::int32_t unit) { fastPopAttr(getAttrHandle(attrClass, unit)); }
 
@@ -115,10 +130,23 @@ public:
         stack->pushOverride(attribute);
         updateAttrUpdateList(stack, handle);
     }
-    void pushOverride(const Attrs::zeAttr* attribute) { fastPushOverride(attribute, getAttrHandle(attribute)); }
+    void pushOverride(const Attrs::zeAttr* attribute)
+    {
+        if (const std::int32_t handle = getAttrHandle(attribute); handle >= 0)
+            fastPushOverride(attribute, handle);
+        else
+            reportMissingStack(attribute->getMeta(), attribute->getUnit());
+    }
     /// Pops an override; the pop function is called only when `attribute` is the top.
     void fastPopOverride(const Attrs::zeAttr* attribute, std::int32_t handle);
-    void popOverride(const Attrs::zeAttr* attribute) { fastPopOverride(attribute, getAttrHandle(attribute)); }
+    void popOverride(const Attrs::zeAttr* attribute)
+    {
+        if (const std::int32_t handle = getAttrHandle(attribute); handle >= 0)
+            fastPopOverride(attribute, handle);
+    }
+    /// Warns, the first time for this manager, that `attrClass` has no stack for `unit`, so what
+    /// uses it is not applied.
+    void reportMissingStack(const Core::zeMetaObject* attrClass, std::int32_t unit);
 
     // ---- state ----
 
@@ -238,7 +266,9 @@ public:
     FIELD(zeSmartPointer<zeLightStateAttrPool>, lightDisableAttrPool, .construct())                     \
     FIELD(bool, stackChanged)                                                                           \
     FIELD(Core::zeMemoryRef<std::int32_t>, attrStackIndexTable)                                         \
-    FIELD(std::int32_t, attrStackIndexTableSize)
+    FIELD(std::int32_t, attrStackIndexTableSize)                                                        \
+    FIELD(Core::zeMemoryRef<std::int32_t>, attrStackUnitCountTable)                                     \
+    FIELD(bool, reportedMissingStack)
     ZE_FIELDS(zeAttrStackManager)
 
 private:
@@ -258,6 +288,14 @@ private:
         _stackChanged = true;
     }
     std::int32_t classHandle(std::int32_t classIndex) const { return _attrStackIndexTable[classIndex]; }
+    // Two unsigned compares: out-of-range indices and units of any size give -1, never a sum.
+    std::int32_t unitHandle(std::int32_t classIndex, std::int32_t unit) const
+    {
+        if (static_cast<std::uint32_t>(classIndex) >= static_cast<std::uint32_t>(_attrStackIndexTableSize) ||
+            static_cast<std::uint32_t>(unit) >= static_cast<std::uint32_t>(_attrStackUnitCountTable[classIndex]))
+            return -1;
+        return _attrStackIndexTable[classIndex] + unit;
+    }
 
     /// Builds the stacks of `attrClass` after the existing ones.
     void registerAttribute(Core::zeMetaObject* attrClass);

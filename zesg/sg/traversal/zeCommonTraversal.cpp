@@ -323,14 +323,7 @@ const Math::zeMatrix44f* zeCommonTraversal::getTopTextureMatrix(std::int32_t uni
 
 bool zeCommonTraversal::hasStack(const Core::zeMetaObject* attrClass, std::int32_t unit) const
 {
-    if (unit < 0)
-        return false;
-    const std::int32_t handle = _attrStack->getAttrHandle(attrClass, unit);
-    if (handle >= _attrStack->getNumAttrStacks())
-        return false;
-    // The stacks of a class are consecutive: a unit the device lacks lands on another class's stack.
-    const Attrs::zeAttr* defaultAttr = _attrStack->getStack(handle)->getDefault();
-    return defaultAttr != nullptr && defaultAttr->getClassIndex() == attrClass->attributeIndex;
+    return _attrStack->getAttrHandle(attrClass, unit) >= 0;
 }
 
 void zeCommonTraversal::setViewMatrix(const Math::zeMatrix44f* m)

@@ -21,6 +21,8 @@ using Attrs::zeMatrixAttr;
 
 // ---- attribute sets -----------------------------------------------------------------------------
 
+// An attribute whose unit the device lacks (or a file made up) has no stack and is skipped, both
+// ways: the checked pushes and pops below cost two compares an attribute.
 template <bool kOverride>
 void pushAttributes(zeAttrStackManager* stacks, const zeAttrSet* set)
 {
@@ -28,9 +30,9 @@ void pushAttributes(zeAttrStackManager* stacks, const zeAttrSet* set)
         if (const zeAttr* attribute = set->getAttr(i))
         {
             if constexpr (kOverride)
-                stacks->fastPushOverride(attribute, stacks->getAttrHandle(attribute));
+                stacks->pushOverride(attribute);
             else
-                stacks->fastPushAttr(attribute, stacks->getAttrHandle(attribute));
+                stacks->pushAttr(attribute);
         }
 }
 
@@ -41,9 +43,9 @@ void popAttributes(zeAttrStackManager* stacks, const zeAttrSet* set)
         if (const zeAttr* attribute = set->getAttr(i))
         {
             if constexpr (kOverride)
-                stacks->fastPopOverride(attribute, stacks->getAttrHandle(attribute));
+                stacks->popOverride(attribute);
             else
-                stacks->fastPopAttr(stacks->getAttrHandle(attribute));
+                stacks->popAttr(attribute);
         }
 }
 
@@ -70,13 +72,16 @@ struct zeTransformTarget
     std::int32_t unit;
 };
 
+// A target outside the enumeration (code may set any number) names unit -1, which has no stack.
 zeTransformTarget targetOf(std::int32_t target)
 {
     if (target == zeTransform::MODEL_VIEW_MATRIX)
         return {Attrs::zeModelViewMatrixAttr::getClassMeta(), 0};
     if (target >= zeTransform::TEXTURE_MATRIX_0 && target <= zeTransform::TEXTURE_MATRIX_7)
         return {Attrs::zeTextureMatrixAttr::getClassMeta(), target - zeTransform::TEXTURE_MATRIX_0};
-    return {Attrs::zeVertexBlendMatrixAttr::getClassMeta(), target - zeTransform::VERTEX_BLEND_MATRIX_0};
+    if (target >= zeTransform::VERTEX_BLEND_MATRIX_0 && target <= zeTransform::VERTEX_BLEND_MATRIX_7)
+        return {Attrs::zeVertexBlendMatrixAttr::getClassMeta(), target - zeTransform::VERTEX_BLEND_MATRIX_0};
+    return {Attrs::zeVertexBlendMatrixAttr::getClassMeta(), -1};
 }
 
 // A pooled attribute for the target, with every member the handler relies on set.
@@ -232,6 +237,7 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseTransform(zeTraversal* traversal, Core::zeOb
     // Unit 0 of every attribute class has a stack; other units only those the device has.
     if (target.unit != 0 && !common->hasStack(target.attrClass, target.unit))
     {
+        common->getAttrStackManager()->reportMissingStack(target.attrClass, target.unit);
         transform->_mvm = nullptr;
         return zeTraverseGroup(traversal, node);
     }
