@@ -7,7 +7,10 @@
 #include "apps/zesg/zeSceneView.h"
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeInstanceCount.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +35,7 @@ const char kUsage[] =
 
 const char kRenderUsage[] =
     "usage: zesg render [FILE] -o OUT.png [--size WxH] [--time SECONDS] [--camera NAME | --framing]\n"
-    "                   [--frames N]\n"
+    "                   [--frames N] [--max-instances N]\n"
     "\n"
     "Draws a scene file, a model file (imported in memory) or, without a file, the built-in demo\n"
     "scene through the culling traversal with OpenGL and writes the picture as PNG.\n"
@@ -43,6 +46,8 @@ const char kRenderUsage[] =
     "                    camera, or a view framing the whole scene when it has none)\n"
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
+    "  --max-instances N refuse a scene with more than N instances (paths from the root through\n"
+    "                    shared nodes, each drawn once a frame; default 10000000)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
 
 const char kImportUsage[] =
@@ -59,9 +64,13 @@ const char kInfoUsage[] =
     "usage: zesg info FILE\n"
     "\n"
     "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
-    "geometries, triangles, textures, cameras and lights (shared objects counted once), then what\n"
-    "an import left out or added.\n";
+    "geometries, triangles, textures, cameras and lights (shared objects counted once), instances\n"
+    "(paths from the root: what a frame visits, see render --max-instances), then what an import\n"
+    "left out or added.\n";
 
+/// The most instances render draws unless told otherwise: shared groups can make a file of a few
+/// hundred bytes stand for billions.
+constexpr std::uint64_t kDefaultMaxInstances = 10000000;
 /// The exit status when the machine has no OpenGL device.
 constexpr int kNoDevice = 3;
 /// The exit status for a command line that is not understood.
@@ -77,6 +86,7 @@ struct Options
     std::string camera;
     bool framing = false;
     std::int32_t frames = 1;
+    std::uint64_t maxInstances = kDefaultMaxInstances;
     bool renderOptions = false;
 };
 
@@ -101,7 +111,8 @@ std::string parse(int argc, char** argv, Options& options)
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         const bool isRenderOption = argument == "--size" || argument == "--time" || argument == "--camera" ||
-                                    argument == "--framing" || argument == "--frames";
+                                    argument == "--framing" || argument == "--frames" ||
+                                    argument == "--max-instances";
         options.renderOptions = options.renderOptions || isRenderOption;
         if (argument == "-o" && hasValue)
             options.output = argv[++i];
@@ -121,6 +132,14 @@ std::string parse(int argc, char** argv, Options& options)
             options.frames = std::atoi(argv[++i]);
             if (options.frames < 1)
                 return "--frames takes a positive number";
+        }
+        else if (argument == "--max-instances" && hasValue)
+        {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            options.maxInstances = std::isdigit(static_cast<unsigned char>(text[0])) ? std::strtoull(text, &end, 10) : 0;
+            if (options.maxInstances == 0 || end == nullptr || *end != '\0')
+                return "--max-instances takes a positive number";
         }
         else if (!argument.empty() && argument[0] == '-')
             return "unknown or incomplete option " + argument;
@@ -171,6 +190,10 @@ int render(const Options& options)
         return fail("--camera and --framing choose two different views", kUsageError);
     if (!options.camera.empty() && !Apps::zeSceneView::throughCamera(root, options.camera, view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
+    if (const std::uint64_t instances = Sg::zeGetInstanceCount(root); instances > options.maxInstances)
+        return fail((options.files.empty() ? std::string("the demo scene") : options.files[0]) + ": " +
+                    std::to_string(instances) + " instances (paths from the root), more than the limit of " +
+                    std::to_string(options.maxInstances) + " (--max-instances N raises it)");
 
     Apps::zeSceneRenderer renderer;
     std::string error;
@@ -229,11 +252,12 @@ int info(const Options& options)
         return fail(error);
     const Apps::zeSceneStats stats = Apps::zeSceneStats::count(loaded.root);
     std::printf("file: %s (%s)\nnodes: %lld\ngeometries: %lld\ntriangles: %lld\ntextures: %lld\ncameras: %lld\n"
-                "lights: %lld\n",
+                "lights: %lld\ninstances: %llu\n",
                 file.c_str(), loaded.isModel ? "model file" : "scene file", static_cast<long long>(stats.nodes),
                 static_cast<long long>(stats.geometries), static_cast<long long>(stats.triangles),
                 static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
-                static_cast<long long>(stats.lights));
+                static_cast<long long>(stats.lights),
+                static_cast<unsigned long long>(Sg::zeGetInstanceCount(loaded.root)));
     printNotes(file, loaded.notes);
     return 0;
 }
