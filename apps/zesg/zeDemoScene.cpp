@@ -1,6 +1,6 @@
 #include "apps/zesg/zeDemoScene.h"
 
-#include "apps/zesg/import/zeGraphBounds.h"
+#include <zesg/view/zeGraphBounds.h>
 
 #include <zesg/platform/attrs/zeBlendFunctionAttr.h>
 #include <zesg/platform/attrs/zeBlendStateAttr.h>

@@ -1,12 +1,12 @@
 // The zesg command: render, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
-#include "apps/zesg/zeSceneFile.h"
-#include "apps/zesg/zeSceneRenderer.h"
 #include "apps/zesg/zeSceneStats.h"
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeSceneRenderer.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <cstdio>
 #include <cstdlib>

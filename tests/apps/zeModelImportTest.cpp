@@ -1,10 +1,10 @@
 // Model files brought in through the importer: counts against what assimp itself reports, and
 // damaged input of every kind refused with one message naming the file and the problem.
 
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/import/zeSceneConverter.h"
-#include "apps/zesg/import/zeTGAImage.h"
 #include "apps/zesg/zeSceneStats.h"
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeSceneConverter.h>
+#include <zesg/import/zeTGAImage.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>

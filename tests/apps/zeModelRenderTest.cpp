@@ -1,10 +1,10 @@
 // Model files drawn the whole way: imported, bounded, culled, sorted and drawn with OpenGL, and
 // the same pictures again from the scene files the import writes.
 
-#include "apps/zesg/zeSceneFile.h"
-#include "apps/zesg/zeSceneRenderer.h"
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeSceneRenderer.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/view/zeSceneView.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeAssimpLog.h"
+#include <zesg/import/zeAssimpLog.h>
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/LogStream.hpp>

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeTGAImage.h"
+#include <zesg/import/zeTGAImage.h>
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "apps/zesg/zeSceneFile.h"
+#include <zesg/import/zeSceneFile.h>
 
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/zeWarningCatcher.h"
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeWarningCatcher.h>
 #include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeDirectory.h>
 #include <zesg/platform/core/zeResource.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "apps/zesg/zeSceneView.h"
 #include <zesg/platform/core/zeSmartPointer.h>
-#include <zesg/platform/gl/zeGLVisualContext.h>
 #include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/gl/zeGLVisualContext.h>
 #include <zesg/sg/nodes/zeNode.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <cstdint>
 #include <string>

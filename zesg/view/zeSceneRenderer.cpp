@@ -1,4 +1,4 @@
-#include "apps/zesg/zeSceneRenderer.h"
+#include <zesg/view/zeSceneRenderer.h>
 
 #include <zesg/platform/attrs/zeClearAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>

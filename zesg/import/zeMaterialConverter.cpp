@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeMaterialConverter.h"
+#include <zesg/import/zeMaterialConverter.h>
 
 #include <zesg/platform/attrs/zeBlendFunctionAttr.h>
 #include <zesg/platform/attrs/zeBlendStateAttr.h>

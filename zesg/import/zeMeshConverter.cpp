@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeMeshConverter.h"
+#include <zesg/import/zeMeshConverter.h>
 
 #include <assimp/mesh.h>
 

@@ -1,4 +1,4 @@
-#include "apps/zesg/zeWarningCatcher.h"
+#include <zesg/import/zeWarningCatcher.h>
 
 #include <zesg/platform/core/zeReportWarning.h>
 

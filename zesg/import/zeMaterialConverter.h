@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
 

@@ -1,7 +1,6 @@
-#include "apps/zesg/import/zeSceneConverter.h"
+#include <zesg/import/zeSceneConverter.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
-#include "apps/zesg/import/zeMeshConverter.h"
+#include <zesg/import/zeMeshConverter.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/platform/attrs/zeLightingStateAttr.h>
 #include <zesg/sg/nodes/zeCamera.h>
@@ -9,6 +8,7 @@
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <assimp/scene.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apps/zesg/import/zeMaterialConverter.h"
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeMaterialConverter.h>
+#include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeLightAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
 #include <zesg/sg/nodes/zeAttrSet.h>

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeGraphBounds.h"
+#include <zesg/view/zeGraphBounds.h>
 
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/sg/nodes/zeGeometry.h>

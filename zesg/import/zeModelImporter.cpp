@@ -1,7 +1,7 @@
-#include "apps/zesg/import/zeModelImporter.h"
+#include <zesg/import/zeModelImporter.h>
 
-#include "apps/zesg/import/zeAssimpLog.h"
-#include "apps/zesg/import/zeSceneConverter.h"
+#include <zesg/import/zeAssimpLog.h>
+#include <zesg/import/zeSceneConverter.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>

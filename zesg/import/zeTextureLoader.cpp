@@ -1,6 +1,6 @@
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeTextureLoader.h>
 
-#include "apps/zesg/import/zeTGAImage.h"
+#include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/gl/zeImageFile.h>
 
 #include <assimp/scene.h>
