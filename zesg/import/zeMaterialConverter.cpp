@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -143,4 +143,4 @@ void zeMaterialConverter::addFaceCulling(const aiMaterial& material, Attrs::zeAt
     attributes.append(culling);
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

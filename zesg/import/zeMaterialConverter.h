@@ -8,7 +8,7 @@
 
 struct aiMaterial;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// A model's material as render attributes, for the attribute set above the geometry that uses
 /// it: its colours and shininess (zeMaterialAttr), its first diffuse (or base colour) texture
@@ -32,4 +32,4 @@ private:
     zeTextureLoader& _textures;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool zeMeshConverter::fillIndices(const aiMesh& mesh, Attrs::zeGeometryAttr& geo
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

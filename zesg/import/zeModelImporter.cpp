@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool zeModelImporter::checkFile(const std::string& path, std::string& problem)
     return problem.empty();
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

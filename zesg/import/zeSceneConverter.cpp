@@ -16,7 +16,7 @@
 #include <set>
 #include <tuple>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -110,7 +110,7 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::convert(const std::string& name, st
         return nullptr;
     noteSkippedContent();
     zeSmartPointer<Sg::zeNode> root = wrap(hierarchy, name);
-    zeGraphBounds::store(root);
+    View::zeGraphBounds::store(root);
     return root;
 }
 
@@ -386,4 +386,4 @@ void zeSceneConverter::noteSkippedContent()
         _notes.push_back("skipped " + counted(otherLights, "area light") + ": not drawn");
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -15,7 +15,7 @@
 struct aiNode;
 struct aiScene;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Turns an assimp scene into a graph of the library's nodes:
 ///
@@ -68,4 +68,4 @@ private:
     std::vector<std::string> _notes;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

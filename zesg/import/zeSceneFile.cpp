@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 bool zeSceneFile::isSceneFile(const std::string& path)
 {
@@ -66,4 +66,4 @@ bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& e
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -142,4 +142,4 @@ zeSmartPointer<Gfx::zeImage> zeTextureLoader::decode(const std::uint8_t* bytes, 
     return image;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

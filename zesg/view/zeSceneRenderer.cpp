@@ -5,7 +5,7 @@
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/sg/render/zeSorter.h>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -81,4 +81,4 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
     return picture;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View

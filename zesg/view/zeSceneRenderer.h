@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 /// What drawing the last frame took.
 struct zeRenderStats
@@ -46,4 +46,4 @@ private:
     std::int32_t _height = 0;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

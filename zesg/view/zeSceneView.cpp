@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSce
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View
