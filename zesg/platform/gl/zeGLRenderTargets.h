@@ -39,6 +39,8 @@ public:
     /// The device's framebuffer and size; drawing goes there from now on.
     void setSurface(std::uint32_t framebuffer, std::int32_t width, std::int32_t height);
     const zeGLTarget& getCurrent() const { return _current; }
+    /// True while drawing goes to the device's framebuffer.
+    bool isSurfaceCurrent() const { return _current.framebuffer == _surface.framebuffer; }
 
     /// Defines the framebuffer of `destination` (again when its size or texture changed).
     void define(Attrs::zeRenderDestinationAttr& destination, zeGLTextureCache& textures);

@@ -27,6 +27,7 @@ zeGLState::zeGLState(zeVisualContext& owner)
 void zeGLState::open(std::uint32_t framebuffer, std::int32_t width, std::int32_t height)
 {
     clipPlaneCount = integer(GL_MAX_CLIP_PLANES);
+    frames.open();
     targets.setSurface(framebuffer, width, height);
     resetFixedState();
     shading.open();
@@ -83,6 +84,7 @@ void zeGLState::close()
     textures.clear();
     lights.close();
     skinning.close();
+    frames.close();
     _clearPending = false;
 }
 
@@ -126,6 +128,8 @@ std::int32_t zeGLState::windowY(std::int32_t y, std::int32_t height) const
 
 void zeGLState::requestClear(const Attrs::zeClearAttr& clear)
 {
+    if (targets.isSurfaceCurrent())
+        frames.frameStarts();
     if (_clearPending)
         clearNow(_pendingClear);
     _pendingClear = {clear.getColor(), clear.getDepth(), clear.getStencil(), clear.getBuffers(),

@@ -2,6 +2,7 @@
 
 #include <zesg/platform/attrs/zeClearAttr.h>
 #include <zesg/platform/gl/zeGLBufferCache.h>
+#include <zesg/platform/gl/zeGLFrameFence.h>
 #include <zesg/platform/gl/zeGLGeometryRenderer.h>
 #include <zesg/platform/gl/zeGLLights.h>
 #include <zesg/platform/gl/zeGLPatchRenderer.h>
@@ -67,7 +68,8 @@ public:
     /// The OpenGL window y of a rectangle at `y` from the top of the target, `height` high.
     std::int32_t windowY(std::int32_t y, std::int32_t height) const;
 
-    /// Remembers `clear` for the next drawing, first carrying out one still waiting.
+    /// Remembers `clear` for the next drawing, first carrying out one still waiting. A clear of
+    /// the surface starts a frame: it waits for the frame before the last (zeGLFrameFence).
     void requestClear(const Attrs::zeClearAttr& clear);
     /// Carries out a waiting clear; every drawing calls it first.
     void prepareDrawing();
@@ -95,6 +97,7 @@ public:
     zeGLGeometryRenderer renderer;
     zeGLPatchRenderer patches;
     zeGLRenderTargets targets;
+    zeGLFrameFence frames;
 
 private:
     struct Clear
