@@ -3,6 +3,7 @@
 #include <zesg/platform/core/zeMemoryPool.h>
 
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@ namespace Qel::Core {
 
 struct zeInternalStringPool::Table
 {
+    mutable std::mutex lock;
     std::unordered_set<std::string_view> strings;
 };
 
@@ -35,6 +37,7 @@ const char* zeInternalStringPool::setString(const char* text)
 
 const char* zeInternalStringPool::setString(const char* text, std::size_t length)
 {
+    const std::lock_guard<std::mutex> hold(_table->lock);
     auto found = _table->strings.find(std::string_view(text, length));
     if (found != _table->strings.end())
         return found->data();
@@ -47,6 +50,7 @@ const char* zeInternalStringPool::setString(const char* text, std::size_t length
 
 std::size_t zeInternalStringPool::getStringCount() const
 {
+    const std::lock_guard<std::mutex> hold(_table->lock);
     return _table->strings.size();
 }
 

@@ -6,7 +6,8 @@
 namespace Qel::Core {
 
 /// Interns text: every distinct string is stored once, in the string memory pool, and lives until
-/// the process ends. Used for names (classes, fields, nodes) and zeStringRef.
+/// the process ends. Used for names (classes, fields, nodes) and zeStringRef. Safe from any
+/// thread: interning takes a lock (reading files and naming nodes intern, drawing does not).
 class zeInternalStringPool
 {
 public:

@@ -30,9 +30,9 @@ void* zeMemoryPool::malloc(std::size_t size)
         return nullptr;
     header->pool = this;
     header->size = size;
-    ++_liveCount;
-    ++_totalCount;
-    _liveBytes += static_cast<std::int64_t>(size);
+    _liveCount.fetch_add(1, std::memory_order_relaxed);
+    _totalCount.fetch_add(1, std::memory_order_relaxed);
+    _liveBytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
     return header + 1;
 }
 
@@ -62,8 +62,8 @@ void zeMemoryPool::free(void* block)
     if (block == nullptr)
         return;
     BlockHeader* header = headerOf(block);
-    --_liveCount;
-    _liveBytes -= static_cast<std::int64_t>(header->size);
+    _liveCount.fetch_sub(1, std::memory_order_relaxed);
+    _liveBytes.fetch_sub(static_cast<std::int64_t>(header->size), std::memory_order_relaxed);
     ::operator delete(header);
 }
 

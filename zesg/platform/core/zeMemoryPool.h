@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +22,8 @@ enum zeMemoryPoolId : std::int32_t
 /// Every block carries a small header naming its pool and size, so any block can be freed or
 /// resized without knowing where it came from (`zeMemory::zeFree`). Blocks are 16-byte aligned.
 /// Blocks come from the global operator new, so allocation hooks installed by an application or a
-/// test see every allocation of the object system.
+/// test see every allocation of the object system. Any thread may allocate and free: the counts
+/// are atomic (relaxed: they count, they order nothing), and no frame allocates.
 class zeMemoryPool
 {
 public:
@@ -41,9 +43,9 @@ public:
     /// Frees a block of this pool; null is ignored.
     void free(void* block);
 
-    std::int64_t getLiveAllocationCount() const { return _liveCount; }
-    std::int64_t getLiveByteCount() const { return _liveBytes; }
-    std::int64_t getTotalAllocationCount() const { return _totalCount; }
+    std::int64_t getLiveAllocationCount() const { return _liveCount.load(std::memory_order_relaxed); }
+    std::int64_t getLiveByteCount() const { return _liveBytes.load(std::memory_order_relaxed); }
+    std::int64_t getTotalAllocationCount() const { return _totalCount.load(std::memory_order_relaxed); }
 
     /// The pool a block was allocated from.
     static zeMemoryPool* getPoolOf(const void* block);
@@ -52,9 +54,9 @@ public:
 
 private:
     const char* _name;
-    std::int64_t _liveCount = 0;
-    std::int64_t _liveBytes = 0;
-    std::int64_t _totalCount = 0;
+    std::atomic<std::int64_t> _liveCount{0};
+    std::atomic<std::int64_t> _liveBytes{0};
+    std::atomic<std::int64_t> _totalCount{0};
 };
 
 /// The process-wide pool with the given id (null for an unknown id).

@@ -110,7 +110,7 @@ zeObject* zeMetaObject::instantiate(zeMemoryPool* pool, bool toFill, const std::
     if (memory == nullptr)
         return nullptr;
     zeObject* object = _create(memory);
-    ++_liveInstances;
+    _liveInstances.fetch_add(1, std::memory_order_relaxed);
     object->userConstruct();
     initializeFields(object, filled);
     object->userAllocateFields(toFill);
@@ -127,7 +127,7 @@ void zeMetaObject::initializeFields(zeObject* object, const std::vector<bool>* f
 
 std::int64_t zeMetaObject::getInstanceCount(bool includeDerived) const
 {
-    std::int64_t count = _liveInstances;
+    std::int64_t count = _liveInstances.load(std::memory_order_relaxed);
     if (includeDerived)
         for (const zeMetaObject* derived : _derived)
             count += derived->getInstanceCount(true);

@@ -4,6 +4,7 @@
 #include <zesg/platform/core/zeObject.h>
 #include <zesg/platform/core/zeReflection.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -114,7 +115,8 @@ private:
     std::size_t _instanceSize = 0;
     zeCreateFunction _create = nullptr;
     zeMetaGetter _concreteClass = nullptr;
-    std::int64_t _liveInstances = 0;
+    // Objects are made and released on any thread (files read in the background).
+    std::atomic<std::int64_t> _liveInstances{0};
     std::vector<zeSmartPointer<zeMetaField>> _fields;
     std::vector<zeMetaObject*> _derived;
     std::vector<zeClassFunction> _classDestructors;

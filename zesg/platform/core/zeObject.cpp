@@ -3,8 +3,9 @@
 #include <zesg/platform/core/zeMetaField.h>
 #include <zesg/platform/core/zeMetaObject.h>
 
+#include <cstring>
 #include <limits>
-#include <vector>
+#include <new>
 
 namespace Qel::Core {
 
@@ -26,6 +27,48 @@ namespace {
 // While an object is being destroyed, references taken and released by its hooks never bring
 // the count to zero again.
 constexpr std::int32_t kDestroying = std::numeric_limits<std::int32_t>::max() / 2;
+
+// The objects waiting for destruction on this thread. Each thread releases its own graphs, so
+// each has its own queue; it is plain data (no destructor), so that releases while the thread's
+// or the process's statics are destroyed still find it. Its buffer is freed when the thread ends.
+struct ReleaseQueue
+{
+    zeObject** objects;
+    std::int32_t count;
+    std::int32_t capacity;
+    bool draining;
+};
+thread_local ReleaseQueue releaseQueue{};
+
+// False when out of memory.
+bool grow(ReleaseQueue& queue)
+{
+    thread_local struct Owner
+    {
+        ~Owner()
+        {
+            ::operator delete(releaseQueue.objects);
+            releaseQueue = {};
+        }
+    } owner;
+    const std::int32_t capacity = queue.capacity < 64 ? 64 : queue.capacity * 2;
+    auto* grown = static_cast<zeObject**>(::operator new(sizeof(zeObject*) * static_cast<std::size_t>(capacity), std::nothrow));
+    if (grown == nullptr)
+        return false;
+    if (queue.count > 0)
+        std::memcpy(grown, queue.objects, sizeof(zeObject*) * static_cast<std::size_t>(queue.count));
+    ::operator delete(queue.objects);
+    queue.objects = grown;
+    queue.capacity = capacity;
+    return true;
+}
+
+void destroyNow(zeObject* object)
+{
+    object->userRelease();
+    object->__bootstrapDestruct();
+}
+
 } // namespace
 
 void zeObject::decrementRefCount()
@@ -38,25 +81,21 @@ void zeObject::destroy()
 {
     // Objects released while another one is being destroyed wait their turn, so releasing a long
     // chain (a group holding a group holding ...) takes no stack per link.
-    static std::vector<zeObject*>* pending = [] {
-        auto* queue = new std::vector<zeObject*>();
-        queue->reserve(64);
-        return queue;
-    }();
-    static bool draining = false;
+    ReleaseQueue& queue = releaseQueue;
     _refCount = kDestroying;
-    pending->push_back(this);
-    if (draining)
-        return;
-    draining = true;
-    while (!pending->empty())
+    if (queue.draining)
     {
-        zeObject* object = pending->back();
-        pending->pop_back();
-        object->userRelease();
-        object->__bootstrapDestruct();
+        if (queue.count < queue.capacity || grow(queue))
+            queue.objects[queue.count++] = this;
+        else
+            destroyNow(this);
+        return;
     }
-    draining = false;
+    queue.draining = true;
+    destroyNow(this);
+    while (queue.count > 0)
+        destroyNow(queue.objects[--queue.count]);
+    queue.draining = false;
 }
 
 void zeObject::__bootstrapDestruct()
@@ -66,7 +105,7 @@ void zeObject::__bootstrapDestruct()
     userDestruct();
     this->~zeObject();
     zeMemory::zeFree(this);
-    --meta->_liveInstances;
+    meta->_liveInstances.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void zeObject::userAllocateFields(bool) {}
