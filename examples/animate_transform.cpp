@@ -22,7 +22,7 @@ int main()
     turning->appendChild(box);
     zeSmartPointer<Attrs::zeLightAttr> sun = Attrs::zeLightAttr::_instantiateRef();
     sun->setDirection({0.3f, -1, -0.8f});
-    auto scene = View::zeSceneLights::light(turning, {sun});
+    zeSmartPointer<Sg::zeNode> scene = View::zeSceneLights::light(turning, {sun});
     const View::zeSceneView view = View::zeSceneView::framing(scene);
 
     View::zeSceneRenderer renderer;

@@ -15,9 +15,9 @@ int main()
     libZESg_arkRegister();
     zeSmartPointer<Sg::zeGeometry> box = Sg::zeGeometry::_instantiateRef();
     box->addGeometryAttr(Attrs::zeMakeBoxGeometry({1, 1, 1}));
-    zeSmartPointer<Attrs::zeLightAttr> sun = Attrs::zeLightAttr::_instantiateRef(); // directional and white
+    zeSmartPointer<Attrs::zeLightAttr> sun = Attrs::zeLightAttr::_instantiateRef(); // white, directional
     sun->setDirection({0.3f, -1, -0.8f});
-    auto scene = View::zeSceneLights::light(box, {sun});
+    zeSmartPointer<Sg::zeNode> scene = View::zeSceneLights::light(box, {sun});
 
     View::zeSceneRenderer renderer;
     View::zeRenderStats stats;
@@ -27,7 +27,7 @@ int main()
         std::fprintf(stderr, "no OpenGL device: %s\n", error.c_str());
         return 1;
     }
-    auto picture = renderer.render(scene, View::zeSceneView::framing(scene), 0, 1, stats);
+    zeSmartPointer<Gfx::zeImage> picture = renderer.render(scene, View::zeSceneView::framing(scene), 0, 1, stats);
     if (Gfx::zeImageFile::writePNG(picture, "box.png", error) != kSuccess)
     {
         std::fprintf(stderr, "%s\n", error.c_str());
