@@ -1,5 +1,6 @@
 #include <zesg/platform/gl/zeGLFrameFence.h>
 
+#include <zesg/platform/gl/zeGLApi.h>
 #include <zesg/platform/gl/zeGLDevice.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include <zesg/platform/gl/zeGLFrameFence.h>
 
+#include <zesg/platform/gl/zeGLApi.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,13 +38,14 @@ void zeGLFrameFence::frameStarts()
         glFinish();
         return;
     }
-    GLsync& oldest = _fences[_next];
+    void*& oldest = _fences[_next];
     if (oldest != nullptr)
     {
-        while (glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds) == GL_TIMEOUT_EXPIRED)
+        auto* fence = static_cast<GLsync>(oldest);
+        while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds) == GL_TIMEOUT_EXPIRED)
         {
         }
-        glDeleteSync(oldest);
+        glDeleteSync(fence);
     }
     oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     _next = 1 - _next;
@@ -50,10 +53,10 @@ void zeGLFrameFence::frameStarts()
 
 void zeGLFrameFence::close()
 {
-    for (GLsync& fence : _fences)
+    for (void*& fence : _fences)
     {
         if (fence != nullptr)
-            glDeleteSync(fence);
+            glDeleteSync(static_cast<GLsync>(fence));
         fence = nullptr;
     }
     _next = 0;

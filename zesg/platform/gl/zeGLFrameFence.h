@@ -1,7 +1,5 @@
 #pragma once
 
-#include <zesg/platform/gl/zeGLApi.h>
-
 namespace Qel::Gfx {
 
 /// Keeps the driver from queueing frames without bound. A GPU driver returns from drawing calls
@@ -27,7 +25,8 @@ public:
     int getFencesInFlight() const { return (_fences[0] != nullptr ? 1 : 0) + (_fences[1] != nullptr ? 1 : 0); }
 
 private:
-    GLsync _fences[2] = {nullptr, nullptr};
+    // The GLsync handles, kept opaque so that this header names no OpenGL header.
+    void* _fences[2] = {nullptr, nullptr};
     int _next = 0;
     bool _hasFences = false;
 };
