@@ -251,17 +251,18 @@ int render(const Options& options)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
         root = loaded.root;
-        if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
-            view = View::zeSceneView::framing(root);
     }
-    if (options.framing && !options.camera.empty())
-        return fail("--camera and --framing choose two different views", kUsageError);
-    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
-        return fail("the scene has no camera named \"" + options.camera + "\"");
+    // Before anything walks the scene: finding cameras and framing visit every instance too.
     if (const std::uint64_t instances = Sg::zeGetInstanceCount(root); instances > options.maxInstances)
         return fail((options.files.empty() ? std::string("the demo scene") : options.files[0]) + ": " +
                     std::to_string(instances) + " instances (paths from the root), more than the limit of " +
                     std::to_string(options.maxInstances) + " (--max-instances N raises it)");
+    if (!options.files.empty() && (options.framing || !View::zeSceneView::throughCamera(root, "", view)))
+        view = View::zeSceneView::framing(root);
+    if (options.framing && !options.camera.empty())
+        return fail("--camera and --framing choose two different views", kUsageError);
+    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
+        return fail("the scene has no camera named \"" + options.camera + "\"");
 
     View::zeSceneRenderer renderer;
     std::string error;

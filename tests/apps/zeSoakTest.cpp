@@ -29,6 +29,20 @@ std::int64_t residentKilobytes()
     return -1;
 }
 
+// AddressSanitizer keeps freed blocks resident on purpose (its quarantine), so there the frames
+// are drawn and checked for faults, but resident memory is not compared.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
+
 // 1,000 frames of the demo scene, then of the spider model imported in memory: after 50 frames
 // to warm the caches, resident memory grows by less than 16 MB (a frame's worth of queued
 // driver memory is several megabytes; frames leaking a little each add far more over a run).
@@ -62,7 +76,8 @@ TEST(zeSoak, AThousandFramesKeepResidentMemoryFlat)
         const std::int64_t warm = residentKilobytes();
         ASSERT_GT(warm, 0);
         ASSERT_TRUE(renderer.render(scene.root, scene.view, 50.0 / 30, 1000, stats)) << scene.name;
-        EXPECT_LT(residentKilobytes() - warm, 16 * 1024) << scene.name << ": " << warm << " KB after warming up";
+        if (kResidentMemoryIsMeaningful)
+            EXPECT_LT(residentKilobytes() - warm, 16 * 1024) << scene.name << ": " << warm << " KB after warming up";
     }
 }
 

@@ -66,6 +66,10 @@ struct zeTraversalRule
 ///
 /// Instances use their class's table unless given another one with setTraversalFunctions; a
 /// change of a shared table changes every instance that uses it.
+///
+/// Depth: handlers recurse once a level (a group's handler dispatches its children), which is
+/// safe because no graph is deeper than zeGroup::kMaxDepth (groups and the reader refuse deeper
+/// ones; see zeGroup).
 class zeTraversal : public Core::zeObject
 {
     ZE_OBJECT(zeTraversal, Core::zeObject)
