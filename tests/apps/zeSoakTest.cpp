@@ -77,7 +77,9 @@ TEST(zeSoak, AThousandFramesKeepResidentMemoryFlat)
         ASSERT_GT(warm, 0);
         ASSERT_TRUE(renderer.render(scene.root, scene.view, 50.0 / 30, 1000, stats)) << scene.name;
         if (kResidentMemoryIsMeaningful)
+        {
             EXPECT_LT(residentKilobytes() - warm, 16 * 1024) << scene.name << ": " << warm << " KB after warming up";
+        }
     }
 }
 
