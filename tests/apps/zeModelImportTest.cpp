@@ -4,7 +4,9 @@
 #include "apps/zesg/import/zeModelImporter.h"
 #include "apps/zesg/import/zeSceneConverter.h"
 #include "apps/zesg/import/zeTGAImage.h"
+#include "apps/zesg/zeSceneFile.h"
 #include "apps/zesg/zeSceneStats.h"
+#include <zesg/platform/core/zeResource.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>
@@ -153,6 +155,34 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
         {
             EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
         }
+    }
+}
+
+// What the importer builds, the writer writes and the reader reads back, whole: every model these
+// tests import, and one whose two meshes share a material.
+TEST_F(zeModelImportTest, EveryImportedSceneReadsBack)
+{
+    for (const std::string& path : {kBox, kEngine, kDuck, kModels + "/X/kwxport_test_cubewithvcolors.x",
+                                    kModels + "/glTF2/simple_skin/simple_skin.gltf", kModels + "/glTF2/BoxTextured-glTF/BoxTextured.gltf",
+                                    kModels + "/STL/triangle_with_two_solids.stl"})
+    {
+        SCOPED_TRACE(path);
+        std::string error;
+        Apps::zeImportedModel imported = Apps::zeModelImporter::import(path, error);
+        ASSERT_TRUE(imported.root) << error;
+        const std::string saved = (scratch() / "read_back.zeb").string();
+        ASSERT_TRUE(Apps::zeSceneFile::save(imported.root, saved, error)) << error;
+        Apps::zeSceneFile::Loaded read = Apps::zeSceneFile::load(saved, error);
+        Core::zeZEBResource.unload(saved.c_str());
+        ASSERT_TRUE(read.root) << error;
+        const Apps::zeSceneStats before = Apps::zeSceneStats::count(imported.root);
+        const Apps::zeSceneStats after = Apps::zeSceneStats::count(read.root);
+        EXPECT_EQ(after.nodes, before.nodes);
+        EXPECT_EQ(after.geometries, before.geometries);
+        EXPECT_EQ(after.triangles, before.triangles);
+        EXPECT_EQ(after.textures, before.textures);
+        EXPECT_EQ(after.cameras, before.cameras);
+        EXPECT_EQ(after.lights, before.lights);
     }
 }
 
