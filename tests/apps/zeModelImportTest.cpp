@@ -369,6 +369,18 @@ TEST(zeTGAImage, ReadsRunLengthPicturesAndRefusesCutOnes)
     for (std::size_t size = 0; size < tga.size(); ++size)
         EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), size, error))
             << size << " bytes";
+
+    // A bare header claiming 16384 x 16384 run-length pixels is refused before they are
+    // allocated; a side over 16384 whatever the data.
+    std::string huge(18, '\0');
+    huge[2] = 10;
+    huge[13] = huge[15] = 0x40;
+    huge[16] = 32;
+    EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size(), error));
+    EXPECT_EQ(error, "the TGA picture's data ends early");
+    huge[12] = 1;
+    EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size(), error));
+    EXPECT_EQ(error, "the TGA picture is 16385 x 16384, more than 16384 on a side");
 }
 
 /// Runs the zesg command with `arguments`; its exit status, and what it wrote to the standard
