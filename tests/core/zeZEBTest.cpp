@@ -30,6 +30,8 @@ class zeTestLeaf : public zeNamedObject
 public:
     ZE_ENUM(Shape, kRound = 1, kSquare = 2)
 
+    zeTestLeaf() { ++made; }
+    static inline int made = 0;
     void postFileRead() override { ++readCount; }
     int readCount = 0;
 
@@ -447,6 +449,23 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
         ASSERT_EQ(warnings().size(), 1u) << test.what;
         EXPECT_NE(warnings()[0].find(test.message), std::string::npos) << test.what << ": " << warnings()[0];
     }
+}
+
+// Eight bytes of file per object must not become an object each before the file is refused.
+TEST_F(ZEBTest, NothingIsMadeBeforeTheFileIsKnownGood)
+{
+    constexpr std::uint32_t kObjects = 100000;
+    FileBuilder file;
+    file.header().u32(1).string("zeTestLeaf").u32(0).objects(kObjects);
+    for (std::uint32_t i = 0; i < kObjects; ++i)
+        file.u32(0);
+    file.directory({1});
+    const int made = zeTestLeaf::made;
+    zeZEBContents read;
+    EXPECT_EQ(decode(file.bytes, read), kFailure);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find("object 1 is not reachable"), std::string::npos) << warnings()[0];
+    EXPECT_EQ(zeTestLeaf::made, made);
 }
 
 // What the reader refuses, the writer refuses to write, and an old file stays as it was.
