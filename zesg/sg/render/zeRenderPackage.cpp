@@ -21,7 +21,7 @@ void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
 
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
 {
-    _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMetaSafe(), 0);
+    _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMeta(), 0);
     manager->flushAttrs(_stateAttrs.get());
     _geomAttrs->removeAll();
     zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });

@@ -168,9 +168,13 @@ void zeSorter::reset()
         list->setCapacity(_renderPackagePool->getItemCount());
         list->removeAll();
     }
-    // Items beyond the next free index were emptied when they were last handed back.
-    for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
-        _renderPackagePool->getItem(i)->_theMass->removeAll();
+    // Only compounds collect packages; a frame without one leaves every member list empty and
+    // the packages untouched. Items beyond the next free index were emptied when they were last
+    // handed back.
+    if (_compoundOpened)
+        for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
+            _renderPackagePool->getItem(i)->_theMass->removeAll();
+    _compoundOpened = false;
     _renderPackagePool->reset();
     for (Attrs::zeDisplayListAttr* list : {_firstAttrs.get(), _transpAttrs.get(), _opaqueAttrs.get(),
                                            _lastEmptyRenderPackageAttrs.get(), _firstEmptyRenderPackageAttrs.get(),
@@ -253,7 +257,7 @@ bool zeSorter::isTransparent(zeAttrStackManager* manager) const
     if ((_mode & REQUIRE_TRANSPARENT_RENDER_PACKAGE) == 0)
         return false;
     const auto* blend = static_cast<const Attrs::zeBlendStateAttr*>(
-        manager->getTopOrDefault(Attrs::zeBlendStateAttr::getClassMetaSafe()));
+        manager->getTopOrDefault(Attrs::zeBlendStateAttr::getClassMeta()));
     return blend != nullptr && blend->isEnabled();
 }
 
@@ -332,6 +336,7 @@ void zeSorter::beginCompoundRenderPackage(bool transparent, bool first)
     _isCompoundPackageFirst = first;
     _compoundPackage = allocateRenderPackage();
     _compoundPackage->_theMass->removeAll();
+    _compoundOpened = true;
 }
 
 void zeSorter::endCompoundRenderPackage()
