@@ -1,0 +1,389 @@
+#include <zesg/import/zeSceneConverter.h>
+
+#include <zesg/import/zeMeshConverter.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/platform/attrs/zeLightingStateAttr.h>
+#include <zesg/sg/nodes/zeCamera.h>
+#include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
+#include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
+
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+namespace Qel::Import {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29577951f;
+
+/// "3 animations", "1 animation".
+std::string counted(std::uint64_t count, const std::string& noun, const std::string& nouns = "")
+{
+    return std::to_string(count) + " " + (count == 1 ? noun : nouns.empty() ? noun + "s" : nouns);
+}
+
+std::string quoted(const aiString& name)
+{
+    std::string text = "\"";
+    text.append(name.C_Str()).push_back('"');
+    return text;
+}
+
+/// assimp's matrices act on column vectors (translation in the last column); the library's
+/// act on row vectors (translation in the last row): one is the transpose of the other.
+bool toMatrix(const aiMatrix4x4& from, Math::zeMatrix44f& to)
+{
+    for (unsigned row = 0; row < 4; ++row)
+        for (unsigned column = 0; column < 4; ++column)
+        {
+            const float value = from[row][column];
+            if (!std::isfinite(value))
+                return false;
+            to.m[column * 4 + row] = value;
+        }
+    return true;
+}
+
+Math::zeVec3f toVec3(const aiVector3D& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+Math::zeVec4f toColour(const aiColor3D& c)
+{
+    return {c.r, c.g, c.b, 1};
+}
+
+/// The unit direction of `v`, or `otherwise` when it has none.
+Math::zeVec3f directionOf(const aiVector3D& v, const Math::zeVec3f& otherwise)
+{
+    Math::zeVec3f direction = toVec3(v);
+    const float length = direction.length();
+    if (!(length > 0) || !std::isfinite(length))
+        return otherwise;
+    return (1.0f / length) * direction;
+}
+
+/// A directional light of the default pair.
+zeSmartPointer<Attrs::zeLightAttr> makeDefaultLight(const Math::zeVec3f& direction, float diffuse, float ambient)
+{
+    zeSmartPointer<Attrs::zeLightAttr> light = Attrs::zeLightAttr::_instantiateRef();
+    light->setType(Attrs::zeLightAttr::kDirectional);
+    Math::zeVec3f unit = direction;
+    unit.normalize();
+    light->setDirection(unit);
+    light->setPosition(-100.0f * unit);
+    light->setDiffuse({diffuse, diffuse, diffuse, 1});
+    light->setSpecular({diffuse, diffuse, diffuse, 1});
+    light->setAmbient({ambient, ambient, ambient, 1});
+    return light;
+}
+
+} // namespace
+
+zeSceneConverter::zeSceneConverter(const aiScene& scene, std::string folder)
+    : _scene(scene), _textures(scene, std::move(folder)), _materials(_textures)
+{
+    for (std::uint32_t i = 0; i < scene.mNumCameras; ++i)
+        if (scene.mCameras[i] != nullptr)
+            _camerasOfNode.emplace(scene.mCameras[i]->mName.C_Str(), i);
+    for (std::uint32_t i = 0; i < scene.mNumLights; ++i)
+        if (scene.mLights[i] != nullptr)
+            _lightsOfNode.emplace(scene.mLights[i]->mName.C_Str(), i);
+}
+
+zeSmartPointer<Sg::zeNode> zeSceneConverter::convert(const std::string& name, std::string& error)
+{
+    if (_scene.mRootNode == nullptr)
+    {
+        error = "the file holds no scene (no root node)";
+        return nullptr;
+    }
+    zeSmartPointer<Sg::zeGroup> hierarchy = convertHierarchy(error);
+    if (!hierarchy)
+        return nullptr;
+    noteSkippedContent();
+    zeSmartPointer<Sg::zeNode> root = wrap(hierarchy, name);
+    View::zeGraphBounds::store(root);
+    return root;
+}
+
+zeSmartPointer<Sg::zeGroup> zeSceneConverter::convertHierarchy(std::string& error)
+{
+    struct Pending
+    {
+        const aiNode* node;
+        Sg::zeGroup* parent;
+        std::int32_t depth;
+    };
+    std::vector<Pending> pending = {{_scene.mRootNode, nullptr, 1}};
+    std::set<const aiNode*> seen;
+    zeSmartPointer<Sg::zeGroup> top;
+    while (!pending.empty())
+    {
+        const auto [node, parent, depth] = pending.back();
+        pending.pop_back();
+        if (!seen.insert(node).second)
+        {
+            error = "the node hierarchy has a cycle through node " + quoted(node->mName);
+            return nullptr;
+        }
+        if (depth > kMaxDepth)
+        {
+            error = "the node hierarchy is deeper than " + std::to_string(kMaxDepth) + " levels";
+            return nullptr;
+        }
+        zeSmartPointer<Sg::zeGroup> group = makeGroup(*node, error);
+        if (!group || !addMeshes(*node, *group, error))
+            return nullptr;
+        addCamerasAndLights(node->mName.C_Str(), *group);
+        if (parent != nullptr)
+            parent->appendChild(group);
+        else
+            top = group;
+        for (std::uint32_t i = node->mNumChildren; i > 0; --i)
+            if (node->mChildren[i - 1] != nullptr)
+                pending.push_back({node->mChildren[i - 1], group, depth + 1});
+    }
+    // Cameras and lights whose node is missing stay in the model, at its top.
+    for (const auto& [nodeName, camera] : _camerasOfNode)
+        addCamera(camera, *top);
+    for (const auto& [nodeName, light] : _lightsOfNode)
+        addLight(light, *top);
+    return top;
+}
+
+zeSmartPointer<Sg::zeGroup> zeSceneConverter::makeGroup(const aiNode& node, std::string& error) const
+{
+    zeSmartPointer<Sg::zeGroup> group;
+    if (node.mTransformation.IsIdentity())
+        group = Sg::zeGroup::_instantiateRef();
+    else
+    {
+        Math::zeMatrix44f matrix;
+        if (!toMatrix(node.mTransformation, matrix))
+        {
+            error = "node " + quoted(node.mName) + " has a transform that is not finite (NaN or infinite)";
+            return nullptr;
+        }
+        zeSmartPointer<Sg::zeTransform> transform = Sg::zeTransform::_instantiateRef();
+        transform->setMatrix(&matrix);
+        group = transform.get();
+    }
+    group->setName(node.mName.C_Str());
+    return group;
+}
+
+bool zeSceneConverter::addMeshes(const aiNode& node, Sg::zeGroup& group, std::string& error)
+{
+    for (std::uint32_t i = 0; i < node.mNumMeshes; ++i)
+    {
+        const std::uint32_t mesh = node.mMeshes[i];
+        if (mesh >= _scene.mNumMeshes || _scene.mMeshes[mesh] == nullptr)
+        {
+            error = "node " + quoted(node.mName) + " names mesh " + std::to_string(mesh) + " of " +
+                    std::to_string(_scene.mNumMeshes);
+            return false;
+        }
+        Sg::zeNode* graph = meshGraph(mesh, error);
+        if (graph == nullptr)
+            return false;
+        group.appendChild(graph);
+    }
+    return true;
+}
+
+Sg::zeNode* zeSceneConverter::meshGraph(std::uint32_t index, std::string& error)
+{
+    if (auto found = _meshGraphs.find(index); found != _meshGraphs.end())
+        return found->second;
+    const aiMesh& mesh = *_scene.mMeshes[index];
+    const std::string label =
+        mesh.mName.length > 0 ? "mesh " + quoted(mesh.mName) : "mesh " + std::to_string(index);
+    zeSmartPointer<Attrs::zeGeometryAttr> shape = zeMeshConverter::convert(mesh, label, error);
+    Attrs::zeAttrList* attributes = shape ? materialAttributes(mesh.mMaterialIndex, error) : nullptr;
+    if (attributes == nullptr)
+        return nullptr;
+    zeSmartPointer<Sg::zeGeometry> geometry = Sg::zeGeometry::_instantiateRef();
+    geometry->setName(mesh.mName.C_Str());
+    geometry->addGeometryAttr(shape);
+    zeSmartPointer<Sg::zeAttrSet> material = Sg::zeAttrSet::_instantiateRef();
+    material->setName(_scene.mMaterials[mesh.mMaterialIndex]->GetName().C_Str());
+    material->setAttrs(attributes);
+    material->appendChild(geometry);
+    _meshGraphs.emplace(index, material);
+    return material;
+}
+
+Attrs::zeAttrList* zeSceneConverter::materialAttributes(std::uint32_t index, std::string& error)
+{
+    if (auto found = _materialLists.find(index); found != _materialLists.end())
+        return found->second;
+    if (index >= _scene.mNumMaterials || _scene.mMaterials[index] == nullptr)
+    {
+        error = "a mesh names material " + std::to_string(index) + " of " + std::to_string(_scene.mNumMaterials);
+        return nullptr;
+    }
+    zeSmartPointer<Attrs::zeAttrList> attributes = _materials.convert(*_scene.mMaterials[index], error);
+    if (!attributes)
+        return nullptr;
+    _materialLists.emplace(index, attributes);
+    return attributes;
+}
+
+void zeSceneConverter::addCamerasAndLights(const std::string& nodeName, Sg::zeGroup& group)
+{
+    for (auto [at, end] = _camerasOfNode.equal_range(nodeName); at != end; at = _camerasOfNode.erase(at))
+        addCamera(at->second, group);
+    for (auto [at, end] = _lightsOfNode.equal_range(nodeName); at != end; at = _lightsOfNode.erase(at))
+        addLight(at->second, group);
+}
+
+void zeSceneConverter::addCamera(std::uint32_t index, Sg::zeGroup& group) const
+{
+    const aiCamera& from = *_scene.mCameras[index];
+    zeSmartPointer<Sg::zeCamera> camera = Sg::zeCamera::_instantiateRef();
+    camera->setName(from.mName.C_Str());
+    // assimp's readers store the whole horizontal angle.
+    camera->setHorizontalFieldOfView(std::isfinite(from.mHorizontalFOV) ? from.mHorizontalFOV * kDegreesPerRadian : 45);
+    camera->setNearPlane(from.mClipPlaneNear);
+    camera->setFarPlane(from.mClipPlaneFar);
+    if (from.mOrthographicWidth > 0)
+    {
+        const float height = from.mAspect > 0 ? from.mOrthographicWidth / from.mAspect : from.mOrthographicWidth;
+        camera->setProjectionType(Sg::CameraOrthographic);
+        camera->setLeft(-from.mOrthographicWidth);
+        camera->setRight(from.mOrthographicWidth);
+        camera->setBottom(-height);
+        camera->setTop(height);
+    }
+    // A camera looks down its node's -z axis with y up unless it says otherwise.
+    const Math::zeVec3f eye = toVec3(from.mPosition);
+    const Math::zeVec3f look = directionOf(from.mLookAt, {0, 0, -1});
+    const Math::zeVec3f up = directionOf(from.mUp, {0, 1, 0});
+    const bool placed = !(eye == Math::zeVec3f(0, 0, 0) && look == Math::zeVec3f(0, 0, -1) && up == Math::zeVec3f(0, 1, 0));
+    Math::zeMatrix44f view;
+    Math::zeMatrix44f place;
+    if (!placed || !view.makeLookAtDirection(eye, look, up) || !place.invertAffine(view))
+    {
+        group.appendChild(camera);
+        return;
+    }
+    zeSmartPointer<Sg::zeTransform> frame = Sg::zeTransform::_instantiateRef();
+    frame->setMatrix(&place);
+    frame->appendChild(camera);
+    group.appendChild(frame);
+}
+
+void zeSceneConverter::addLight(std::uint32_t index, Sg::zeGroup& group)
+{
+    const aiLight& from = *_scene.mLights[index];
+    zeSmartPointer<Attrs::zeLightAttr> light = Attrs::zeLightAttr::_instantiateRef();
+    switch (from.mType)
+    {
+    case aiLightSource_DIRECTIONAL:
+    case aiLightSource_AMBIENT:
+        light->setType(Attrs::zeLightAttr::kDirectional);
+        break;
+    case aiLightSource_POINT:
+        light->setType(Attrs::zeLightAttr::kPoint);
+        break;
+    case aiLightSource_SPOT:
+        light->setType(Attrs::zeLightAttr::kSpot);
+        light->setCutOffAngle(std::min(90.0f, from.mAngleOuterCone * kDegreesPerRadian));
+        break;
+    default:
+        return;
+    }
+    light->setPosition(toVec3(from.mPosition));
+    light->setDirection(directionOf(from.mDirection, {0, 0, -1}));
+    light->setAmbient(toColour(from.mColorAmbient));
+    light->setDiffuse(from.mType == aiLightSource_AMBIENT ? Math::zeVec4f(0, 0, 0, 1) : toColour(from.mColorDiffuse));
+    light->setSpecular(from.mType == aiLightSource_AMBIENT ? Math::zeVec4f(0, 0, 0, 1) : toColour(from.mColorSpecular));
+    const bool attenuated = from.mAttenuationConstant > 0 || from.mAttenuationLinear > 0 || from.mAttenuationQuadratic > 0;
+    if (attenuated)
+        light->setAttenuation(from.mAttenuationConstant, from.mAttenuationLinear, from.mAttenuationQuadratic);
+    zeSmartPointer<Sg::zeLightSet> set = Sg::zeLightSet::_instantiateRef();
+    set->setName(from.mName.C_Str());
+    set->appendLightAttr(light);
+    group.appendChild(set);
+    _lights.push_back(light);
+}
+
+zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const std::string& name)
+{
+    zeSmartPointer<Attrs::zeLightingStateAttr> lighting = Attrs::zeLightingStateAttr::_instantiateRef();
+    lighting->setEnable(true);
+    zeSmartPointer<Sg::zeAttrSet> lit = Sg::zeAttrSet::_instantiateRef();
+    lit->appendAttr(lighting);
+    if (_lights.empty())
+    {
+        zeSmartPointer<Sg::zeLightSet> defaults = Sg::zeLightSet::_instantiateRef();
+        defaults->setName("default lights");
+        for (const auto& [direction, diffuse, ambient] :
+             {std::tuple{Math::zeVec3f(0.4f, -0.7f, -0.6f), 0.8f, 0.3f}, {Math::zeVec3f(-0.6f, 0.1f, -0.5f), 0.35f, 0.0f}})
+        {
+            _lights.push_back(makeDefaultLight(direction, diffuse, ambient));
+            defaults->appendLightAttr(_lights.back());
+        }
+        lit->appendChild(defaults);
+        _notes.push_back("the model has no lights: two default lights added");
+    }
+    lit->appendChild(hierarchy);
+    zeSmartPointer<Sg::zeLightStateSet> root = Sg::zeLightStateSet::_instantiateRef();
+    root->setName(name.c_str());
+    for (const zeSmartPointer<Attrs::zeLightAttr>& light : _lights)
+    {
+        zeSmartPointer<Attrs::zeLightStateAttr> on = Attrs::zeLightStateAttr::_instantiateRef();
+        on->setLight(light);
+        on->setState(true);
+        root->appendLightStateAttr(on);
+    }
+    root->appendChild(lit);
+    return root;
+}
+
+void zeSceneConverter::noteSkippedContent()
+{
+    std::uint64_t channels = 0;
+    for (std::uint32_t i = 0; i < _scene.mNumAnimations; ++i)
+        if (const aiAnimation* animation = _scene.mAnimations[i])
+            channels += std::uint64_t(animation->mNumChannels) + animation->mNumMeshChannels + animation->mNumMorphMeshChannels;
+    if (_scene.mNumAnimations > 0)
+        _notes.push_back("skipped " + counted(_scene.mNumAnimations, "animation") + " (" + counted(channels, "channel") +
+                         "): not imported yet");
+    if (_scene.mNumSkeletons > 0)
+        _notes.push_back("skipped " + counted(_scene.mNumSkeletons, "skeleton") + ": not imported yet");
+    std::uint64_t skinned = 0;
+    std::uint64_t bones = 0;
+    std::uint64_t morphed = 0;
+    std::uint64_t targets = 0;
+    for (std::uint32_t i = 0; i < _scene.mNumMeshes; ++i)
+        if (const aiMesh* mesh = _scene.mMeshes[i])
+        {
+            skinned += mesh->mNumBones > 0 ? 1 : 0;
+            bones += mesh->mNumBones;
+            morphed += mesh->mNumAnimMeshes > 0 ? 1 : 0;
+            targets += mesh->mNumAnimMeshes;
+        }
+    if (skinned > 0)
+        _notes.push_back("skipped the skins of " + counted(skinned, "mesh", "meshes") + " (" + counted(bones, "bone") +
+                         "): drawn in their rest pose");
+    if (morphed > 0)
+        _notes.push_back("skipped " + counted(targets, "morph target") + " of " + counted(morphed, "mesh", "meshes"));
+    std::uint64_t otherLights = 0;
+    for (std::uint32_t i = 0; i < _scene.mNumLights; ++i)
+        if (_scene.mLights[i] != nullptr &&
+            (_scene.mLights[i]->mType == aiLightSource_AREA || _scene.mLights[i]->mType == aiLightSource_UNDEFINED))
+            ++otherLights;
+    if (otherLights > 0)
+        _notes.push_back("skipped " + counted(otherLights, "area light") + ": not drawn");
+}
+
+} // namespace Qel::Import

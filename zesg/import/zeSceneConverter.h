@@ -1,0 +1,71 @@
+#pragma once
+
+#include <zesg/import/zeMaterialConverter.h>
+#include <zesg/import/zeTextureLoader.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeGroup.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct aiNode;
+struct aiScene;
+
+namespace Qel::Import {
+
+/// Turns an assimp scene into a graph of the library's nodes:
+///
+///     zeLightStateSet (named after the model; switches every light on)
+///       zeAttrSet (lighting on)
+///         zeLightSet "default lights"     only when the model has no light of its own
+///         the node hierarchy: zeGroup, or zeTransform where the node has a matrix (names kept)
+///           per mesh of a node: zeAttrSet (the material) -> zeGeometry (the mesh), shared by
+///                               every node that uses the mesh
+///           zeCamera / zeLightSet for the cameras and lights that name the node
+///
+/// The hierarchy is walked with a stack of its own and may be at most kMaxDepth levels deep;
+/// a node met twice (a cycle) is an error. Skeletons, skins, morph targets and animations are
+/// not converted; getNotes() tells how many of each were left out.
+class zeSceneConverter
+{
+public:
+    static constexpr std::int32_t kMaxDepth = 1000;
+
+    /// `folder` is where the model file lies (external textures are found from there).
+    zeSceneConverter(const aiScene& scene, std::string folder);
+
+    /// The graph named `name`; null with the problem in `error`.
+    zeSmartPointer<Sg::zeNode> convert(const std::string& name, std::string& error);
+    /// One line per kind of content left out or added (skipped animations, default lights ...).
+    const std::vector<std::string>& getNotes() const { return _notes; }
+
+private:
+    zeSmartPointer<Sg::zeGroup> convertHierarchy(std::string& error);
+    zeSmartPointer<Sg::zeGroup> makeGroup(const aiNode& node, std::string& error) const;
+    bool addMeshes(const aiNode& node, Sg::zeGroup& group, std::string& error);
+    Sg::zeNode* meshGraph(std::uint32_t mesh, std::string& error);
+    Attrs::zeAttrList* materialAttributes(std::uint32_t material, std::string& error);
+    void addCamerasAndLights(const std::string& nodeName, Sg::zeGroup& group);
+    void addCamera(std::uint32_t camera, Sg::zeGroup& group) const;
+    void addLight(std::uint32_t light, Sg::zeGroup& group);
+    zeSmartPointer<Sg::zeNode> wrap(Sg::zeNode* hierarchy, const std::string& name);
+    void noteSkippedContent();
+
+    const aiScene& _scene;
+    zeTextureLoader _textures;
+    zeMaterialConverter _materials;
+    std::map<std::uint32_t, zeSmartPointer<Sg::zeAttrSet>> _meshGraphs;
+    std::map<std::uint32_t, zeSmartPointer<Attrs::zeAttrList>> _materialLists;
+    /// The cameras and lights by the name of the node they belong to, until they are placed.
+    std::multimap<std::string, std::uint32_t> _camerasOfNode;
+    std::multimap<std::string, std::uint32_t> _lightsOfNode;
+    /// Every light placed, in the order the root's light states switch them on.
+    std::vector<zeSmartPointer<Attrs::zeLightAttr>> _lights;
+    std::vector<std::string> _notes;
+};
+
+} // namespace Qel::Import

@@ -1,0 +1,69 @@
+#include <zesg/import/zeSceneFile.h>
+
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeWarningCatcher.h>
+#include <zesg/platform/core/zeDirEntry.h>
+#include <zesg/platform/core/zeDirectory.h>
+#include <zesg/platform/core/zeResource.h>
+#include <zesg/platform/core/zeZEBFormat.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+namespace Qel::Import {
+
+bool zeSceneFile::isSceneFile(const std::string& path)
+{
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".zeb") == 0)
+        return true;
+    std::array<char, sizeof(Core::zeZEB::kMagic)> start{};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(start.data(), start.size()) && std::memcmp(start.data(), Core::zeZEB::kMagic, start.size()) == 0;
+}
+
+zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& error)
+{
+    Loaded loaded;
+    loaded.isModel = !isSceneFile(path);
+    if (!loaded.isModel)
+    {
+        loaded.root = loadSceneFile(path, error);
+        return loaded;
+    }
+    zeImportedModel model = zeModelImporter::import(path, error);
+    loaded.root = model.root;
+    loaded.notes = std::move(model.notes);
+    return loaded;
+}
+
+zeSmartPointer<Sg::zeNode> zeSceneFile::loadSceneFile(const std::string& path, std::string& error)
+{
+    zeWarningCatcher warnings;
+    zeSmartPointer<Core::zeDirectory> directory = Core::zeZEBResource.load(path.c_str());
+    if (!directory || !directory->isLoadSuccessful())
+    {
+        error = path + ": cannot be read as a scene file" + warnings.explainFailure(path);
+        return nullptr;
+    }
+    for (std::int32_t i = 0; i < directory->getSharedCount(); ++i)
+        if (Sg::zeNode* node = Sg::zeNode::dynamicCast(directory->getShared(i)->getObject()))
+            return node;
+    error = path + ": the file holds no scene graph";
+    return nullptr;
+}
+
+bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& error)
+{
+    zeSmartPointer<Core::zeDirectory> directory = Core::zeDirectory::_instantiateRef();
+    directory->addObject(root, root->getName());
+    zeWarningCatcher warnings;
+    if (Core::zeZEBResource.save(path.c_str(), directory) != kSuccess)
+    {
+        error = path + ": the scene file cannot be written" + warnings.explainFailure(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Qel::Import

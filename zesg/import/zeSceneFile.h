@@ -1,0 +1,39 @@
+#pragma once
+
+#include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/sg/nodes/zeNode.h>
+
+#include <string>
+#include <vector>
+
+namespace Qel::Import {
+
+/// The files the zesg command takes: scene files (ZEB: a name ending in .zeb, or a file that
+/// starts as scene files do) and model files (everything else).
+class zeSceneFile
+{
+public:
+    /// The scene a file holds.
+    struct Loaded
+    {
+        /// Null on failure.
+        zeSmartPointer<Sg::zeNode> root;
+        /// What an import left out or added, one line each (empty for scene files).
+        std::vector<std::string> notes;
+        bool isModel = false;
+    };
+
+    /// True when `path` is a scene file rather than a model file.
+    static bool isSceneFile(const std::string& path);
+    /// The scene file's root (its first entry that is a node) or the imported model; on failure
+    /// the root is null and `error` reads "PATH: problem".
+    static Loaded load(const std::string& path, std::string& error);
+    /// Writes `root` and everything it reaches as the scene file `path` (which is replaced only
+    /// once the new file is complete); false with "PATH: problem" in `error`.
+    static bool save(Sg::zeNode* root, const std::string& path, std::string& error);
+
+private:
+    static zeSmartPointer<Sg::zeNode> loadSceneFile(const std::string& path, std::string& error);
+};
+
+} // namespace Qel::Import
