@@ -7,6 +7,8 @@
 //   update + cull + sort  the same with every cell's matrix changed each frame
 //   allocations         heap allocations per steady-state frame, culling on, with the update
 //   save / load         the N = 30 scene to and from a file: our ZEB, their .osgb
+//   read from a file    our culled N = 30 frame of the scene read back from its ZEB file, beside
+//                       the same scene built in code, in alternating rounds
 //   alone               cull + sort with culling on, each library timed in a fresh process of
 //                       its own (nothing else laid out on its heap)
 //   heap                blocks and bytes per cell of the N = 30 scene and of the frame's state
@@ -355,6 +357,59 @@ void printFileRows(const FileFigures& ours, const FileFigures* theirs, const std
     zeBenchTable::printRow(load);
 }
 
+/// The grid scene whose graph is `root`, read from a file of `built`: the same cells, with the
+/// transforms and bounds found in the graph.
+zeGridScene gridSceneOf(const zeGridScene& built, Sg::zeGroup* root)
+{
+    zeGridScene scene;
+    scene.parameters = built.parameters;
+    scene.cells = built.cells;
+    scene.root = root;
+    for (std::int32_t i = 0; i < root->getChildCount(); ++i)
+    {
+        auto* transform = Sg::zeTransform::dynamicCast(root->getChild(i));
+        scene.transforms.push_back(transform);
+        scene.bounds.push_back(transform != nullptr ? Math::zeAABox::dynamicCast(transform->getBound()) : nullptr);
+    }
+    scene.gridBound = Math::zeAABox::dynamicCast(root->getBound());
+    return scene;
+}
+
+/// The culled frame of the scene read back from its file beside the one built in code, in
+/// alternating rounds: a file's graph must draw as fast as a built one.
+void measureReadScene(const Settings& settings, zeGridScene& built, const std::string& path)
+{
+    Core::zeZEBContents contents;
+    Sg::zeGroup* root = nullptr;
+    if (Core::zeZEBReader().readFile(path.c_str(), contents) == kSuccess && contents.entries.size() == 1)
+        root = Sg::zeGroup::dynamicCast(contents.entries[0].object.get());
+    if (root == nullptr)
+    {
+        std::fprintf(stderr, "ze_bench_peers: the saved scene did not read back\n");
+        return;
+    }
+    zeGridScene read = gridSceneOf(built, root);
+    zeSgGridFrame builtFrame(built, {true, false});
+    zeSgGridFrame readFrame(read, {true, false});
+    zeFrameDriver builtDriver(builtFrame);
+    zeFrameDriver readDriver(readFrame);
+    for (std::int32_t round = 0; round < settings.rounds; ++round)
+    {
+        readDriver.drawTimedFrames(settings.roundSeconds, settings.minFrames, 100000);
+        builtDriver.drawTimedFrames(settings.roundSeconds, settings.minFrames, 100000);
+    }
+    const FrameFigures fromFile = summarise(readDriver);
+    const FrameFigures inCode = summarise(builtDriver);
+    const std::string n = std::to_string(built.parameters.n);
+    zeBenchRow row{"cull + sort, N = " + n + ", read from the ZEB file", "us/frame", fromFile.time, std::nullopt, ""};
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.3g", inCode.time.median > 0 ? fromFile.time.median / inCode.time.median : 0);
+    row.notes = "culling on; built in code " + zeBenchTable::formatFigure(inCode.time) + " us in the same rounds, read / built " +
+                ratio + ", cells drawn " + std::to_string(fromFile.drawnCells) + " / " + std::to_string(inCode.drawnCells) +
+                ", allocations/frame " + formatCount(fromFile.allocationsPerFrame);
+    zeBenchTable::printRow(row);
+}
+
 void measureFiles(const Settings& settings, Ours& ours, Library* theirs)
 {
     constexpr std::int32_t kFileGrid = 30;
@@ -396,6 +451,7 @@ void measureFiles(const Settings& settings, Ours& ours, Library* theirs)
         notes += " / " + describeFile(*theirFile, theirFigures);
     notes += ", " + std::to_string(settings.fileRepetitions) + " times each";
     printFileRows(ourFigures, theirFile ? &theirFigures : nullptr, notes, kFileGrid);
+    measureReadScene(settings, *ours.scene, ourFile.path);
 }
 
 // ---- rows measured in processes of their own ------------------------------------------------
