@@ -46,7 +46,7 @@ std::int32_t zeRenderPackage::getVertexCount() const
 
 bool zeRenderPackage::isCompound() const
 {
-    return _theMass->getCount() > 0;
+    return _theMass != nullptr && _theMass->getCount() > 0;
 }
 
 } // namespace Qel::Sg

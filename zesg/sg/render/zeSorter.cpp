@@ -173,7 +173,8 @@ void zeSorter::reset()
     // handed back.
     if (_compoundOpened)
         for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
-            _renderPackagePool->getItem(i)->_theMass->removeAll();
+            if (zeRenderPackageList* members = _renderPackagePool->getItem(i)->_theMass.get())
+                members->removeAll();
     _compoundOpened = false;
     _renderPackagePool->reset();
     for (Attrs::zeDisplayListAttr* list : {_firstAttrs.get(), _transpAttrs.get(), _opaqueAttrs.get(),
@@ -335,6 +336,9 @@ void zeSorter::beginCompoundRenderPackage(bool transparent, bool first)
     _isCompoundPackageTransparent = transparent;
     _isCompoundPackageFirst = first;
     _compoundPackage = allocateRenderPackage();
+    // The pooled package keeps its member list from frame to frame once it has one.
+    if (_compoundPackage->_theMass == nullptr)
+        _compoundPackage->_theMass.adopt(zeRenderPackageList::_instantiateFromPool(getMemoryPool()));
     _compoundPackage->_theMass->removeAll();
     _compoundOpened = true;
 }
