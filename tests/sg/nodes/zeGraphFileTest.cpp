@@ -173,19 +173,18 @@ TEST(zeGraphFile, AGraphIsAtMostMaxDepthNodesDeep)
     EXPECT_STREQ(node->getName(), "bottom");
 }
 
-// Files whose graphs are deeper than code can build them are refused whole, however deep.
-TEST(zeGraphFile, DeeperFilesAreRefused)
+// Graphs deeper than code can build (made by editing child lists directly) are not written: the
+// reader would refuse them (see ZEBTest.ReferenceChainsStopAtTheDepthLimit for such files).
+TEST(zeGraphFile, DeeperGraphsAreNotWritten)
 {
     for (std::int32_t groups : {2100, 10000, 100000})
     {
-        const std::vector<std::uint8_t> bytes = save(makeChain(groups, false).root);
-        zeArkRegisterForZEBFiles();
-        zeWarningCollector warnings;
         Core::zeZEBContents contents;
-        EXPECT_EQ(Core::zeZEBReader().readFromMemory(bytes.data(), bytes.size(), "deep.zeb", contents), kFailure)
-            << groups;
-        EXPECT_TRUE(contents.entries.empty());
-        EXPECT_NE(warnings.first().find("counted references"), std::string::npos) << warnings.first();
+        contents.entries.push_back({Core::zeStringRef("root"), makeChain(groups, false).root.get()});
+        Core::zeZEBWriter writer;
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(writer.writeToMemory(contents, bytes), kFailure) << groups;
+        EXPECT_NE(writer.getError().find("counted references"), std::string::npos) << writer.getError();
     }
 }
 
