@@ -52,8 +52,11 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
 {
     Math::zeMatrix44f viewMatrix = view.matrix;
     _traversal->setViewMatrix(&viewMatrix);
-    _traversal->setPerspective(view.fieldOfViewX, view.fieldOfViewY,
-                               static_cast<float>(_width) / static_cast<float>(_height), view.nearPlane, view.farPlane);
+    const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    float fovX = 0;
+    float fovY = 0;
+    view.fieldsOfViewFor(aspect, fovX, fovY);
+    _traversal->setPerspective(fovX, fovY, aspect, view.nearPlane, view.farPlane);
     Attrs::zeAttr* clear = _traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0);
     zeSmartPointer<Gfx::zeImage> picture;
     for (std::int32_t frame = 0; frame < frames; ++frame)

@@ -6,12 +6,15 @@
 #include <zesg/sg/nodes/zeTransform.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace Qel::Apps {
 
 namespace {
+
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 /// The far plane never lies more than this many times the near plane away.
 constexpr float kMaxDepthRatio = 1e5f;
@@ -61,9 +64,16 @@ zeSceneView zeSceneView::framing(Sg::zeNode* root)
     Math::zeVec3f centre;
     float radius = 1;
     measure(root, centre, radius);
-    const float distance = 2.2f * radius;
     zeSceneView view;
-    view.matrix.makeLookAt(centre + Math::zeVec3f(0, 0.5f * distance, distance), centre, {0, 1, 0});
+    // The sphere fits the narrower of the two fields whatever the picture's shape: the
+    // vertical one when the picture is wider than high, else the horizontal one.
+    view.frameAspect = 1;
+    view.fieldOfViewX = -1;
+    const float halfField = 0.5f * view.fieldOfViewY * kRadiansPerDegree;
+    const float distance = 1.1f * radius / std::sin(halfField);
+    Math::zeVec3f from(0.35f, 0.45f, 1);
+    from.normalize();
+    view.matrix.makeLookAt(centre + distance * from, centre, {0, 1, 0});
     view.nearPlane = std::max(distance - 1.5f * radius, distance * 0.01f);
     view.farPlane = distance + 1.5f * radius;
     return view;
@@ -77,6 +87,10 @@ bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSce
         return false;
     view.matrix.invertAffine(world);
     view.fieldOfViewX = camera->getHorizontalFieldOfView();
+    view.fieldOfViewY = -1;
+    const float frameWidth = camera->getRight() - camera->getLeft();
+    const float frameHeight = camera->getTop() - camera->getBottom();
+    view.frameAspect = frameWidth > 0 && frameHeight > 0 ? frameWidth / frameHeight : 0;
     if (camera->getNearPlane() > 0 && camera->getFarPlane() > camera->getNearPlane())
     {
         view.nearPlane = camera->getNearPlane();
@@ -91,6 +105,23 @@ bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSce
     view.farPlane = std::min(view.farPlane, std::max(reach, 2 * view.nearPlane));
     view.nearPlane = std::max(view.nearPlane, view.farPlane / kMaxDepthRatio);
     return true;
+}
+
+void zeSceneView::fieldsOfViewFor(float aspect, float& fovX, float& fovY) const
+{
+    fovX = fieldOfViewX;
+    fovY = fieldOfViewY;
+    if (!(frameAspect > 0) || !(aspect > 0))
+        return;
+    // The frame's own two fields: one is given, the other follows from the frame's shape.
+    float frameX = fieldOfViewX;
+    float frameY = fieldOfViewY;
+    if (frameX > 0)
+        frameY = 2 * std::atan(std::tan(0.5f * frameX * kRadiansPerDegree) / frameAspect) / kRadiansPerDegree;
+    else
+        frameX = 2 * std::atan(std::tan(0.5f * frameY * kRadiansPerDegree) * frameAspect) / kRadiansPerDegree;
+    fovX = aspect < frameAspect ? frameX : -1;
+    fovY = aspect < frameAspect ? -1 : frameY;
 }
 
 } // namespace Qel::Apps

@@ -17,15 +17,24 @@ struct zeSceneView
     float fieldOfViewY = 50;
     float nearPlane = 0.5f;
     float farPlane = 500;
+    /// The width over the height of what a camera frames (0: not known); a picture of another
+    /// shape shows all of that frame and more on two sides (see fieldsOfViewFor).
+    float frameAspect = 0;
 
-    /// A view of everything `root` draws from above and in front, at a distance that shows it
-    /// whole.
+    /// A view of everything `root` draws from its front (+z, y up), a little from the right and
+    /// above, at a distance that shows it whole in a picture of any shape.
     static zeSceneView framing(Sg::zeNode* root);
     /// The view through the camera node named `name` (the first camera in the graph when the
     /// name is empty): the inverse of its place in the world (the transforms on the way from the
-    /// root), its field of view and its planes, the far plane drawn in to what the graph holds
-    /// so that depth keeps its precision. False when there is no such camera.
+    /// root), its field of view, the shape of its frame and its planes, the far plane drawn in
+    /// to what the graph holds so that depth keeps its precision. False when there is no such
+    /// camera.
     static bool throughCamera(Sg::zeNode* root, const std::string& name, zeSceneView& view);
+    /// The horizontal and vertical fields of view in degrees for a picture `aspect` wide per
+    /// unit of height (one of them -1: it follows from the other and the aspect). With a frame
+    /// shape the camera's whole frame fits: its vertical field for wider pictures, its
+    /// horizontal field for narrower ones.
+    void fieldsOfViewFor(float aspect, float& fovX, float& fovY) const;
 };
 
 } // namespace Qel::Apps
