@@ -4,11 +4,11 @@
 // sheet (the README's sheet is made so).
 
 #include "apps/zesg/zeBitmapFont.h"
-#include "apps/zesg/zeSceneFile.h"
-#include "apps/zesg/zeSceneRenderer.h"
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeSceneRenderer.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <gtest/gtest.h>
 
@@ -151,10 +151,10 @@ protected:
             GTEST_SKIP() << "no OpenGL device on this machine: " << error;
     }
 
-    void check(const std::string& name, Sg::zeNode* root, const Apps::zeSceneView& view)
+    void check(const std::string& name, Sg::zeNode* root, const View::zeSceneView& view)
     {
         SCOPED_TRACE(name);
-        Apps::zeRenderStats stats;
+        View::zeRenderStats stats;
         zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, 0, 1, stats);
         ASSERT_TRUE(picture);
         const Looks looks = measure(*picture);
@@ -166,7 +166,7 @@ protected:
         sheet.add(picture, name);
     }
 
-    Apps::zeSceneRenderer renderer;
+    View::zeSceneRenderer renderer;
     ContactSheet sheet;
 };
 
@@ -175,15 +175,15 @@ TEST_F(zeModelLooksTest, ModelsAreSeenWholeAndLit)
     for (const char* model : kTable)
     {
         std::string error;
-        Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(kModels + "/" + model, error);
+        Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(kModels + "/" + model, error);
         EXPECT_TRUE(loaded.root) << error;
         if (!loaded.root)
             continue;
         const std::string name = std::string(model).substr(std::string(model).rfind('/') + 1);
-        Apps::zeSceneView view;
-        if (Apps::zeSceneView::throughCamera(loaded.root, "", view))
+        View::zeSceneView view;
+        if (View::zeSceneView::throughCamera(loaded.root, "", view))
             check(name + " (camera)", loaded.root, view);
-        check(name, loaded.root, Apps::zeSceneView::framing(loaded.root));
+        check(name, loaded.root, View::zeSceneView::framing(loaded.root));
     }
     if (const char* path = std::getenv("ZE_CONTACT_SHEET"))
         sheet.write(path);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 /// Where a picture of a scene is seen from: the view matrix, the fields of view in degrees (a
 /// negative horizontal one follows from the vertical one and the picture's shape) and the clip
@@ -37,4 +37,4 @@ struct zeSceneView
     void fieldsOfViewFor(float aspect, float& fovX, float& fovY) const;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

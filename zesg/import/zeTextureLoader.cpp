@@ -1,6 +1,6 @@
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeTextureLoader.h>
 
-#include "apps/zesg/import/zeTGAImage.h"
+#include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/gl/zeImageFile.h>
 
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -156,4 +156,4 @@ zeSmartPointer<Gfx::zeImage> zeTextureLoader::decode(const std::uint8_t* bytes, 
     return image;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

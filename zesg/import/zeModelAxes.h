@@ -6,7 +6,7 @@
 
 struct aiScene;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Which way a model file is up and which way its front faces, and the rotation that brings it
 /// to the library's way (y up, the front facing +z, towards a viewer looking down -z), so that
@@ -31,4 +31,4 @@ struct zeModelAxes
     Math::zeMatrix44f toLibraryWay() const;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

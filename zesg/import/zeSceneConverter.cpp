@@ -1,8 +1,7 @@
-#include "apps/zesg/import/zeSceneConverter.h"
+#include <zesg/import/zeSceneConverter.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
-#include "apps/zesg/import/zeMeshConverter.h"
-#include "apps/zesg/import/zeModelAxes.h"
+#include <zesg/import/zeMeshConverter.h>
+#include <zesg/import/zeModelAxes.h>
 #include <zesg/platform/attrs/zeCullFaceAttr.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/platform/attrs/zeLightingStateAttr.h>
@@ -11,6 +10,7 @@
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <assimp/scene.h>
 
@@ -19,7 +19,7 @@
 #include <set>
 #include <tuple>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -174,7 +174,7 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::convert(const std::string& name, st
         return nullptr;
     noteSkippedContent();
     zeSmartPointer<Sg::zeNode> root = wrap(hierarchy, name);
-    zeGraphBounds::store(root);
+    View::zeGraphBounds::store(root);
     return root;
 }
 
@@ -496,4 +496,4 @@ void zeSceneConverter::noteSkippedContent()
         _notes.push_back("skipped " + counted(otherLights, "area light") + ": not drawn");
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

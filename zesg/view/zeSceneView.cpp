@@ -1,16 +1,16 @@
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/view/zeSceneView.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -124,4 +124,4 @@ void zeSceneView::fieldsOfViewFor(float aspect, float& fovX, float& fovY) const
     fovY = aspect < frameAspect ? -1 : frameY;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeModelAxes.h"
+#include <zesg/import/zeModelAxes.h>
 
 #include <assimp/scene.h>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -84,4 +84,4 @@ Math::zeMatrix44f zeModelAxes::toLibraryWay() const
     return rotation;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import
