@@ -51,7 +51,7 @@ const char kImportUsage[] =
     "Reads a model file through assimp and writes it as a scene file: the node hierarchy as groups\n"
     "and transforms (names kept), meshes as geometry with their materials and textures, cameras and\n"
     "lights, every node with its bounding box. Lines on the standard output tell what was left out\n"
-    "(skeletons, skins, morph targets, animations) or added (default lights). A damaged model, a\n"
+    "(skeletons, skins, morph targets, animations). A damaged model, a\n"
     "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
     "error stream, exit status 1, and no scene file.\n";
 

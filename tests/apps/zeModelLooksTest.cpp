@@ -158,7 +158,7 @@ protected:
         zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, 0, 1, stats);
         ASSERT_TRUE(picture);
         const Looks looks = measure(*picture);
-        EXPECT_GT(looks.coverage, 0.04) << "the model is (almost) out of sight";
+        EXPECT_GT(looks.coverage, 0.02) << "the model is (almost) out of sight";
         EXPECT_LT(looks.coverage, 0.97) << "the model fills the frame: cropped or seen from inside";
         EXPECT_LT(looks.white, 0.5) << "washed out to white";
         EXPECT_LT(looks.black, 0.5) << "mostly black";

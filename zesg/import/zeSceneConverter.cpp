@@ -5,6 +5,7 @@
 #include <zesg/platform/attrs/zeCullFaceAttr.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/platform/attrs/zeLightingStateAttr.h>
+#include <zesg/platform/attrs/zeNormalizeNormalsStateAttr.h>
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeLightSet.h>
@@ -71,22 +72,6 @@ Math::zeVec3f directionOf(const aiVector3D& v, const Math::zeVec3f& otherwise)
     if (!(length > 0) || !std::isfinite(length))
         return otherwise;
     return (1.0f / length) * direction;
-}
-
-/// A directional light of the default pair.
-zeSmartPointer<Attrs::zeLightAttr> makeDefaultLight(const Math::zeVec3f& direction, float diffuse, float specular,
-                                                    float ambient)
-{
-    zeSmartPointer<Attrs::zeLightAttr> light = Attrs::zeLightAttr::_instantiateRef();
-    light->setType(Attrs::zeLightAttr::kDirectional);
-    Math::zeVec3f unit = direction;
-    unit.normalize();
-    light->setDirection(unit);
-    light->setPosition(-100.0f * unit);
-    light->setDiffuse({diffuse, diffuse, diffuse, 1});
-    light->setSpecular({specular, specular, specular, 1});
-    light->setAmbient({ambient, ambient, ambient, 1});
-    return light;
 }
 
 float brightest(const Math::zeVec4f& colour)
@@ -408,12 +393,14 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const s
 {
     zeSmartPointer<Attrs::zeLightingStateAttr> lighting = Attrs::zeLightingStateAttr::_instantiateRef();
     lighting->setEnable(true);
+    // Files in centimetres or inches scale their nodes; the normals must stay unit long under
+    // every view, not only under the file's cameras, whose views undo the scale.
+    zeSmartPointer<Attrs::zeNormalizeNormalsStateAttr> normalize = Attrs::zeNormalizeNormalsStateAttr::_instantiateRef();
+    normalize->setEnable(true);
     zeSmartPointer<Sg::zeAttrSet> lit = Sg::zeAttrSet::_instantiateRef();
     lit->appendAttr(lighting);
-    if (_lights.empty())
-        lit->appendChild(makeDefaultLights());
-    else
-        exposeSanely(_lights);
+    lit->appendAttr(normalize);
+    exposeSanely(_lights);
     lit->appendChild(turnToLibraryAxes(hierarchy, name));
     zeSmartPointer<Sg::zeLightStateSet> root = Sg::zeLightStateSet::_instantiateRef();
     root->setName(name.c_str());
@@ -426,24 +413,6 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const s
     }
     root->appendChild(lit);
     return root;
-}
-
-zeSmartPointer<Sg::zeNode> zeSceneConverter::makeDefaultLights()
-{
-    // A key light from above the left shoulder of a viewer in front of the model (where the
-    // framing view stands), a fill from the other side, behind; a white surface facing the key
-    // light gets ambient and diffuse light of 1 together.
-    zeSmartPointer<Sg::zeLightSet> defaults = Sg::zeLightSet::_instantiateRef();
-    defaults->setName("default lights");
-    for (const auto& [direction, diffuse, specular, ambient] :
-         {std::tuple{Math::zeVec3f(0.45f, -0.6f, -1.0f), 0.8f, 0.3f, 0.2f},
-          {Math::zeVec3f(-0.6f, 0.3f, 1.0f), 0.3f, 0.0f, 0.0f}})
-    {
-        _lights.push_back(makeDefaultLight(direction, diffuse, specular, ambient));
-        defaults->appendLightAttr(_lights.back());
-    }
-    _notes.push_back("the model has no lights: two default lights added");
-    return defaults.get();
 }
 
 zeSmartPointer<Sg::zeNode> zeSceneConverter::turnToLibraryAxes(Sg::zeNode* hierarchy, const std::string& name) const

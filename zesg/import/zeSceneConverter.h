@@ -21,8 +21,7 @@ namespace Qel::Import {
 /// Turns an assimp scene into a graph of the library's nodes:
 ///
 ///     zeLightStateSet (named after the model; switches every light on)
-///       zeAttrSet (lighting on)
-///         zeLightSet "default lights"     only when the model has no light of its own
+///       zeAttrSet (lighting and the renormalising of normals on)
 ///         zeTransform turning the file's axes to y up, front +z  (see zeModelAxes; only when
 ///                                                               they differ)
 ///         the node hierarchy: zeGroup, or zeTransform where the node has a matrix (names kept)
@@ -44,7 +43,7 @@ public:
 
     /// The graph named `name`; null with the problem in `error`.
     zeSmartPointer<Sg::zeNode> convert(const std::string& name, std::string& error);
-    /// One line per kind of content left out or added (skipped animations, default lights ...).
+    /// One line per kind of content left out or added (skipped animations, skins ...).
     const std::vector<std::string>& getNotes() const { return _notes; }
 
 private:
@@ -59,8 +58,6 @@ private:
     void addCamera(std::uint32_t camera, Sg::zeGroup& group) const;
     void addLight(std::uint32_t light, Sg::zeGroup& group);
     zeSmartPointer<Sg::zeNode> wrap(Sg::zeNode* hierarchy, const std::string& name);
-    /// The light set of the default lights (also listed in _lights), for a model without any.
-    zeSmartPointer<Sg::zeNode> makeDefaultLights();
     /// `hierarchy` under the rotation that brings the axes of the file `name` to y up, front
     /// +z, or itself when they are so already.
     zeSmartPointer<Sg::zeNode> turnToLibraryAxes(Sg::zeNode* hierarchy, const std::string& name) const;

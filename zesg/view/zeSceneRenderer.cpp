@@ -2,6 +2,8 @@
 
 #include <zesg/platform/attrs/zeClearAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/sg/render/zeSorter.h>
 
@@ -20,8 +22,44 @@ Sg::ZE_TRAVERSAL_SELECT_NODE_RETURN countVisit(Sg::zeTraversal*, Sg::zeNode*)
 } // namespace
 
 zeSceneRenderer::zeSceneRenderer()
-    : _context(Gfx::zeGLVisualContext::_instantiateRef()), _traversal(Sg::zeFrustCullTraversal::_instantiateRef())
+    : _context(Gfx::zeGLVisualContext::_instantiateRef()), _traversal(Sg::zeFrustCullTraversal::_instantiateRef()),
+      _headlight(Attrs::zeLightAttr::_instantiateRef()), _eye(Sg::zeTransform::_instantiateRef()),
+      _headlit(Sg::zeLightStateSet::_instantiateRef())
 {
+    // From a little above and left of the eye, so that faces turned to the viewer are not all
+    // alike.
+    Math::zeVec3f direction(0.25f, -0.35f, -1);
+    direction.normalize();
+    _headlight->setType(Attrs::zeLightAttr::kDirectional);
+    _headlight->setDirection(direction);
+    zeSmartPointer<Sg::zeLightSet> light = Sg::zeLightSet::_instantiateRef();
+    light->setName("headlight");
+    light->appendLightAttr(_headlight);
+    _eye->appendChild(light);
+    zeSmartPointer<Attrs::zeLightStateAttr> on = Attrs::zeLightStateAttr::_instantiateRef();
+    on->setLight(_headlight);
+    on->setState(true);
+    _headlit->appendLightStateAttr(on);
+    _headlit->appendChild(_eye);
+}
+
+Sg::zeNode* zeSceneRenderer::underHeadlight(Sg::zeNode* root, const zeSceneView& view)
+{
+    while (_headlit->getChildCount() > 1)
+        _headlit->removeChild(_headlit->getChildCount() - 1);
+    if (!(view.headlight > 0))
+        return root;
+    const float diffuse = 0.8f * view.headlight;
+    const float ambient = 0.2f * view.headlight;
+    _headlight->setDiffuse({diffuse, diffuse, diffuse, 1});
+    _headlight->setSpecular({0.3f * view.headlight, 0.3f * view.headlight, 0.3f * view.headlight, 1});
+    _headlight->setAmbient({ambient, ambient, ambient, 1});
+    Math::zeMatrix44f eye;
+    if (!eye.invertAffine(view.matrix))
+        eye.makeIdentity();
+    _eye->setMatrix(&eye);
+    _headlit->appendChild(root);
+    return _headlit;
 }
 
 bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string& error)
@@ -59,6 +97,7 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
     _traversal->setPerspective(fovX, fovY, aspect, view.nearPlane, view.farPlane);
     Attrs::zeAttr* clear = _traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0);
     zeSmartPointer<Gfx::zeImage> picture;
+    Sg::zeNode* drawn = underHeadlight(root, view);
     for (std::int32_t frame = 0; frame < frames; ++frame)
     {
         visitedNodes = 0;
@@ -66,7 +105,7 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
         _traversal->setTimeAsLong(static_cast<std::int64_t>((seconds + frame / 30.0) * 1e9));
         const std::int64_t start = Core::zeTimer::getGlobalTimeAsLong();
         _traversal->pushProjectionMatrix(_traversal->getProjectionMatrix());
-        _traversal->apply(root);
+        _traversal->apply(drawn);
         _traversal->popProjectionMatrix();
         Attrs::zeDisplayListAttr* output = _traversal->getOutput();
         const std::int64_t sorted = Core::zeTimer::getGlobalTimeAsLong();
@@ -79,6 +118,8 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
         stats.cullNanoseconds = sorted - start;
         stats.drawNanoseconds = drawn - sorted;
     }
+    // The headlight's graph lets go of the scene.
+    underHeadlight(nullptr, zeSceneView{});
     stats.visitedNodes = visitedNodes;
     stats.drawCalls = _context->getHandledCount(Attrs::zeGeometryAttr::getClassMetaSafe()->attributeIndex);
     return picture;

@@ -2,6 +2,7 @@
 
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/view/zeGraphBounds.h>
 
@@ -30,12 +31,13 @@ void measure(Sg::zeNode* root, Math::zeVec3f& centre, float& radius)
         radius = 1;
 }
 
-/// The first camera named `name` (any camera for an empty name) in depth-first order, with its
-/// world matrix; null when there is none.
-const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::zeMatrix44f& world)
+/// The first node `accept` takes in depth-first order, with its world matrix; null when there
+/// is none.
+template <typename Accept>
+const Sg::zeNode* findNode(Sg::zeNode* root, Accept accept, Math::zeMatrix44f& world)
 {
     std::vector<std::pair<Sg::zeNode*, Math::zeMatrix44f>> pending = {{root, Math::zeMatrix44f::kIdentity}};
-    // A graph that loops would keep the walk going; no scene has this many paths to a camera.
+    // A graph that loops would keep the walk going; no scene has this many paths.
     for (std::int64_t steps = 0; !pending.empty() && steps < (std::int64_t(1) << 24); ++steps)
     {
         auto [node, matrix] = pending.back();
@@ -43,11 +45,10 @@ const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::
         if (const auto* transform = Sg::zeTransform::dynamicCast(node);
             transform != nullptr && transform->getTarget() == Sg::zeTransform::MODEL_VIEW_MATRIX)
             matrix.multiply(*transform->getMatrix(), matrix);
-        if (const auto* camera = Sg::zeCamera::dynamicCast(node);
-            camera != nullptr && (name.empty() || (node->getName() != nullptr && name == node->getName())))
+        if (accept(node))
         {
             world = matrix;
-            return camera;
+            return node;
         }
         if (const auto* group = Sg::zeGroup::dynamicCast(node))
             for (std::int32_t i = group->getChildCount() - 1; i >= 0; --i)
@@ -56,6 +57,30 @@ const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::
     }
     return nullptr;
 }
+
+/// The first camera named `name` (any camera for an empty name), with its world matrix.
+const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::zeMatrix44f& world)
+{
+    auto named = [&](Sg::zeNode* node) {
+        return Sg::zeCamera::dynamicCast(node) != nullptr &&
+               (name.empty() || (node->getName() != nullptr && name == node->getName()));
+    };
+    return Sg::zeCamera::dynamicCast(const_cast<Sg::zeNode*>(findNode(root, named, world)));
+}
+
+bool holdsLights(Sg::zeNode* root)
+{
+    auto lights = [](Sg::zeNode* node) {
+        const auto* set = Sg::zeLightSet::dynamicCast(node);
+        return set != nullptr && set->getLightCount() > 0;
+    };
+    Math::zeMatrix44f world;
+    return findNode(root, lights, world) != nullptr;
+}
+
+/// How bright the headlight is: the only light of a scene without any, beside a scene's own.
+constexpr float kHeadlightAlone = 1.0f;
+constexpr float kHeadlightBeside = 0.45f;
 
 } // namespace
 
@@ -76,6 +101,7 @@ zeSceneView zeSceneView::framing(Sg::zeNode* root)
     view.matrix.makeLookAt(centre + distance * from, centre, {0, 1, 0});
     view.nearPlane = std::max(distance - 1.5f * radius, distance * 0.01f);
     view.farPlane = distance + 1.5f * radius;
+    view.headlight = holdsLights(root) ? kHeadlightBeside : kHeadlightAlone;
     return view;
 }
 
@@ -91,6 +117,7 @@ bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSce
     const float frameWidth = camera->getRight() - camera->getLeft();
     const float frameHeight = camera->getTop() - camera->getBottom();
     view.frameAspect = frameWidth > 0 && frameHeight > 0 ? frameWidth / frameHeight : 0;
+    view.headlight = holdsLights(root) ? 0.0f : kHeadlightAlone;
     if (camera->getNearPlane() > 0 && camera->getFarPlane() > camera->getNearPlane())
     {
         view.nearPlane = camera->getNearPlane();

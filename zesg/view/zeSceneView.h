@@ -20,15 +20,21 @@ struct zeSceneView
     /// The width over the height of what a camera frames (0: not known); a picture of another
     /// shape shows all of that frame and more on two sides (see fieldsOfViewFor).
     float frameAspect = 0;
+    /// The brightness (0 to 1) of a light at the eye shining where the view looks, which moves
+    /// with the view; 0 for none. At 1 it is the only light a white surface facing the viewer
+    /// needs: diffuse and ambient light of 1 together.
+    float headlight = 0;
 
     /// A view of everything `root` draws from its front (+z, y up), a little from the right and
-    /// above, at a distance that shows it whole in a picture of any shape.
+    /// above, at a distance that shows it whole in a picture of any shape, with a headlight:
+    /// a dim one beside the scene's own lights (which may light the model from behind), a full
+    /// one for a scene without lights.
     static zeSceneView framing(Sg::zeNode* root);
     /// The view through the camera node named `name` (the first camera in the graph when the
     /// name is empty): the inverse of its place in the world (the transforms on the way from the
     /// root), its field of view, the shape of its frame and its planes, the far plane drawn in
-    /// to what the graph holds so that depth keeps its precision. False when there is no such
-    /// camera.
+    /// to what the graph holds so that depth keeps its precision, and a headlight only when the
+    /// scene has no lights. False when there is no such camera.
     static bool throughCamera(Sg::zeNode* root, const std::string& name, zeSceneView& view);
     /// The horizontal and vertical fields of view in degrees for a picture `aspect` wide per
     /// unit of height (one of them -1: it follows from the other and the aspect). With a frame
