@@ -2,6 +2,8 @@
 
 #include "apps/zesg/zeDemoScene.h"
 #include "apps/zesg/zeSceneStats.h"
+#include "apps/zesg/zeViewScript.h"
+#include "apps/zesg/zeViewer.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
@@ -22,6 +24,7 @@ const char kUsage[] =
     "usage: zesg COMMAND [ARGUMENTS]\n"
     "\n"
     "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
+    "  view [FILE] [options]                the same in a window, with a camera on the mouse\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
     "\n"
@@ -44,6 +47,28 @@ const char kRenderUsage[] =
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
+
+const char kViewUsage[] =
+    "usage: zesg view [FILE] [--size WxH] [--camera NAME | --framing] [--script STEPS [--dump OUT.png]]\n"
+    "\n"
+    "Opens a window (SDL2) drawing a scene file, a model file or, without a file, the demo scene,\n"
+    "frame after frame as `zesg render` draws it, with what each frame took on a line on top.\n"
+    "  mouse drag        orbit the scene (wheel: closer or further; r: back to the first orbit)\n"
+    "  1 to 9, 0         look through the file's cameras in the order of the graph; 0: the orbit\n"
+    "  space, .          pause and restart the scene's clock; move it on by 1/30 s\n"
+    "  q, Esc            close\n"
+    "  --size WxH        window size in pixels (default 1024x768)\n"
+    "  --camera NAME     open through the camera node of that name (default: the file's first\n"
+    "                    camera, or the orbit when it has none)\n"
+    "  --framing         open on the orbit, whatever cameras the scene has\n"
+    "  --script STEPS    play STEPS instead of reading the mouse and keys, then close: steps\n"
+    "                    separated by ';', each frames=N (draw N frames, the clock 1/30 s on after\n"
+    "                    each), orbit=DX,DY (drag by DX,DY pixels), camera=N (as key N), pause or\n"
+    "                    step (as space and '.'). The frames of \"frames=3\" are those of\n"
+    "                    `zesg render --frames 3`.\n"
+    "  --dump OUT.png    when the window closes, write what it showed last as PNG\n"
+    "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure\n"
+    "(no display among them).\n";
 
 const char kImportUsage[] =
     "usage: zesg import MODEL -o SCENE.zeb\n"
@@ -77,6 +102,8 @@ struct Options
     std::string camera;
     bool framing = false;
     std::int32_t frames = 1;
+    std::string script;
+    std::string dump;
     bool renderOptions = false;
 };
 
@@ -101,7 +128,8 @@ std::string parse(int argc, char** argv, Options& options)
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         const bool isRenderOption = argument == "--size" || argument == "--time" || argument == "--camera" ||
-                                    argument == "--framing" || argument == "--frames";
+                                    argument == "--framing" || argument == "--frames" || argument == "--script" ||
+                                    argument == "--dump";
         options.renderOptions = options.renderOptions || isRenderOption;
         if (argument == "-o" && hasValue)
             options.output = argv[++i];
@@ -116,6 +144,10 @@ std::string parse(int argc, char** argv, Options& options)
             options.camera = argv[++i];
         else if (argument == "--framing")
             options.framing = true;
+        else if (argument == "--script" && hasValue)
+            options.script = argv[++i];
+        else if (argument == "--dump" && hasValue)
+            options.dump = argv[++i];
         else if (argument == "--frames" && hasValue)
         {
             options.frames = std::atoi(argv[++i]);
@@ -141,20 +173,32 @@ double milliseconds(std::int64_t nanoseconds)
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
-int render(const Options& options)
+/// The scene a command draws and the view it starts from.
+struct Scene
+{
+    zeSmartPointer<Sg::zeNode> root;
+    View::zeSceneView view;
+    /// True when the view is the framing view; else `viewName` says whose it is.
+    bool framing = false;
+    std::string viewName;
+};
+
+/// The scene file, model file or demo scene the options name, and its view: the camera named,
+/// else the framing view when asked for or when the file has no camera, else its first
+/// camera. An exit status (after the failure's line) when it cannot be had, else 0.
+int chooseScene(const Options& options, Scene& scene)
 {
     if (options.files.size() > 1)
         return fail("more than one scene named", kUsageError);
-    if (options.output.empty())
-        return fail("no output picture named (-o OUT.png)", kUsageError);
-    View::zeSceneView view;
-    zeSmartPointer<Sg::zeNode> root;
+    if (options.framing && !options.camera.empty())
+        return fail("--camera and --framing choose two different views", kUsageError);
     if (options.files.empty())
     {
         Apps::zeDemoScene demo = Apps::buildDemoScene();
-        root = demo.root.get();
-        view.matrix = demo.view;
-        view.fieldOfViewY = demo.fieldOfViewY;
+        scene.root = demo.root.get();
+        scene.view.matrix = demo.view;
+        scene.view.fieldOfViewY = demo.fieldOfViewY;
+        scene.viewName = "the demo's view";
     }
     else
     {
@@ -163,14 +207,33 @@ int render(const Options& options)
         if (!loaded.root)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
-        root = loaded.root;
-        if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
-            view = View::zeSceneView::framing(root);
+        scene.root = loaded.root;
+        scene.viewName = "camera 1";
+        scene.framing = options.framing || !View::zeSceneView::throughCamera(scene.root, "", scene.view);
+        if (scene.framing)
+            scene.view = View::zeSceneView::framing(scene.root);
     }
-    if (options.framing && !options.camera.empty())
-        return fail("--camera and --framing choose two different views", kUsageError);
-    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
+    if (!options.camera.empty() && !View::zeSceneView::throughCamera(scene.root, options.camera, scene.view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
+    if (!options.camera.empty())
+    {
+        scene.framing = false;
+        scene.viewName = "camera \"" + options.camera + "\"";
+    }
+    return 0;
+}
+
+int render(const Options& options)
+{
+    if (options.output.empty())
+        return fail("no output picture named (-o OUT.png)", kUsageError);
+    if (!options.script.empty() || !options.dump.empty())
+        return fail("--script and --dump are options of zesg view", kUsageError);
+    Scene scene;
+    if (const int status = chooseScene(options, scene); status != 0)
+        return status;
+    const zeSmartPointer<Sg::zeNode>& root = scene.root;
+    const View::zeSceneView& view = scene.view;
 
     View::zeSceneRenderer renderer;
     std::string error;
@@ -189,6 +252,33 @@ int render(const Options& options)
                 static_cast<long long>(geometries > stats.drawCalls ? geometries - stats.drawCalls : 0),
                 static_cast<long long>(geometries), static_cast<long long>(stats.drawCalls),
                 milliseconds(stats.cullNanoseconds), milliseconds(stats.drawNanoseconds), renderer.getRenderer().c_str());
+    return 0;
+}
+
+int view(const Options& options)
+{
+    if (!options.output.empty() || options.frames != 1 || options.time != 0)
+        return fail("view takes no -o, --frames or --time (zesg view --help)", kUsageError);
+    if (!options.dump.empty() && options.script.empty())
+        return fail("--dump needs --script: an interactive window has no last frame to wait for", kUsageError);
+    Apps::zeViewerOptions viewer;
+    std::string error;
+    if (!options.script.empty() && !Apps::zeViewScript::parse(options.script, viewer.script, error))
+        return fail(error, kUsageError);
+    Scene scene;
+    if (const int status = chooseScene(options, scene); status != 0)
+        return status;
+    viewer.title = "zesg view: " + (options.files.empty() ? std::string("the demo scene") : options.files[0]);
+    viewer.width = options.width;
+    viewer.height = options.height;
+    viewer.view = scene.view;
+    viewer.orbiting = scene.framing;
+    viewer.viewName = scene.viewName;
+    viewer.dump = options.dump;
+    Apps::zeViewer window(scene.root);
+    bool noDevice = false;
+    if (!window.run(viewer, noDevice, error))
+        return fail(error, noDevice ? kNoDevice : 1);
     return 0;
 }
 
@@ -248,6 +338,7 @@ struct Command
 
 constexpr Command kCommands[] = {
     {"render", kRenderUsage, render},
+    {"view", kViewUsage, view},
     {"import", kImportUsage, import},
     {"info", kInfoUsage, info},
 };

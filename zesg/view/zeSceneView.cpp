@@ -58,16 +58,6 @@ const Sg::zeNode* findNode(Sg::zeNode* root, Accept accept, Math::zeMatrix44f& w
     return nullptr;
 }
 
-/// The first camera named `name` (any camera for an empty name), with its world matrix.
-const Sg::zeCamera* findCamera(Sg::zeNode* root, const std::string& name, Math::zeMatrix44f& world)
-{
-    auto named = [&](Sg::zeNode* node) {
-        return Sg::zeCamera::dynamicCast(node) != nullptr &&
-               (name.empty() || (node->getName() != nullptr && name == node->getName()));
-    };
-    return Sg::zeCamera::dynamicCast(const_cast<Sg::zeNode*>(findNode(root, named, world)));
-}
-
 bool holdsLights(Sg::zeNode* root)
 {
     auto lights = [](Sg::zeNode* node) {
@@ -86,6 +76,11 @@ constexpr float kHeadlightBeside = 0.45f;
 
 zeSceneView zeSceneView::framing(Sg::zeNode* root)
 {
+    return orbiting(root, kFramingYaw, kFramingPitch, 1);
+}
+
+zeSceneView zeSceneView::orbiting(Sg::zeNode* root, float yaw, float pitch, float zoom)
+{
     Math::zeVec3f centre;
     float radius = 1;
     measure(root, centre, radius);
@@ -95,9 +90,10 @@ zeSceneView zeSceneView::framing(Sg::zeNode* root)
     view.frameAspect = 1;
     view.fieldOfViewX = -1;
     const float halfField = 0.5f * view.fieldOfViewY * kRadiansPerDegree;
-    const float distance = 1.1f * radius / std::sin(halfField);
-    Math::zeVec3f from(0.35f, 0.45f, 1);
-    from.normalize();
+    const float distance = 1.1f * radius / std::sin(halfField) / std::max(zoom, 0.01f);
+    pitch = std::clamp(pitch, -89.0f, 89.0f) * kRadiansPerDegree;
+    yaw *= kRadiansPerDegree;
+    const Math::zeVec3f from(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
     view.matrix.makeLookAt(centre + distance * from, centre, {0, 1, 0});
     view.nearPlane = std::max(distance - 1.5f * radius, distance * 0.01f);
     view.farPlane = distance + 1.5f * radius;
@@ -107,10 +103,28 @@ zeSceneView zeSceneView::framing(Sg::zeNode* root)
 
 bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSceneView& view)
 {
+    auto named = [&](Sg::zeNode* node) {
+        return Sg::zeCamera::dynamicCast(node) != nullptr &&
+               (name.empty() || (node->getName() != nullptr && name == node->getName()));
+    };
+    return lookThrough(root, named, view);
+}
+
+bool zeSceneView::throughCamera(Sg::zeNode* root, std::int32_t index, zeSceneView& view)
+{
+    std::int32_t seen = 0;
+    auto counted = [&](Sg::zeNode* node) { return Sg::zeCamera::dynamicCast(node) != nullptr && seen++ == index; };
+    return index >= 0 && lookThrough(root, counted, view);
+}
+
+template <typename Accept>
+bool zeSceneView::lookThrough(Sg::zeNode* root, Accept accept, zeSceneView& view)
+{
     Math::zeMatrix44f world;
-    const Sg::zeCamera* camera = findCamera(root, name, world);
+    const auto* camera = Sg::zeCamera::dynamicCast(const_cast<Sg::zeNode*>(findNode(root, accept, world)));
     if (camera == nullptr)
         return false;
+    view = zeSceneView{};
     view.matrix.invertAffine(world);
     view.fieldOfViewX = camera->getHorizontalFieldOfView();
     view.fieldOfViewY = -1;
