@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qel;
@@ -124,7 +125,9 @@ public:
             for (std::int32_t y = 0; y < kHeight + kLabel; ++y)
                 for (std::int32_t x = 0; x < kWidth; ++x)
                     sheet->setPixel(left + x, top + y, y < kHeight ? _tiles[i].picture->getPixel(x, y) : 0xFF202020);
-            Apps::zeBitmapFont::draw(*sheet, left + 2, top + kHeight + 2, _tiles[i].name, 0xFFFFFFFF);
+            const auto fits = static_cast<std::size_t>((kWidth - 4) / Apps::zeBitmapFont::kAdvance);
+            Apps::zeBitmapFont::draw(*sheet, left + 2, top + kHeight + 2, std::string_view(_tiles[i].name).substr(0, fits),
+                                     0xFFFFFFFF);
         }
         std::string error;
         EXPECT_EQ(Gfx::zeImageFile::writePNG(sheet, path.c_str(), error), kSuccess) << error;
