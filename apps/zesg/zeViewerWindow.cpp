@@ -46,8 +46,8 @@ void zeViewerWindow::close()
         SDL_DestroyRenderer(_renderer);
     if (_window != nullptr)
         SDL_DestroyWindow(_window);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's own connections (the display's, the session bus's) close with its last subsystem.
+    SDL_Quit();
     _texture = nullptr;
     _renderer = nullptr;
     _window = nullptr;

@@ -26,14 +26,18 @@ constexpr std::int32_t kLineHeight = 11;
 constexpr const char* kSize = "160x120";
 
 /// What runs the command where a window can open: nothing with a display, xvfb-run without
-/// one; null when neither is there.
+/// one; null when neither is there. Under the leak checker, the one leak of the session bus
+/// library that SDL starts is not ours to report.
 const char* windowRunner()
 {
+    static const std::string withDisplay =
+        std::string("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=") + ZE_TEST_LSAN_SUPPRESSIONS + "\" ";
+    static const std::string withXvfb = withDisplay + "xvfb-run -a -s '-screen 0 640x480x24' ";
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0')
-        return "";
+        return withDisplay.c_str();
     if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
-        return "xvfb-run -a -s '-screen 0 640x480x24' ";
+        return withXvfb.c_str();
     return nullptr;
 }
 
