@@ -75,6 +75,9 @@ bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string&
     _traversal->getSorter()->setMode(Sg::zeSorter::PACKAGE_OPAQUE | Sg::zeSorter::SORT_OPAQUE_TEXTURE |
                                      Sg::zeSorter::PACKAGE_TRANSPARENT | Sg::zeSorter::SORT_TRANSPARENT_DISTANCE);
     _traversal->setMode(Sg::zeFrustCullTraversal::FRUST_CULL, true);
+    // The scene's clock is the one render() is given, not the wall clock: a picture of a moment
+    // must not depend on how long the frames before it took.
+    _traversal->setUserTimeState(true);
     _traversal->setNodeSelectFunction(countVisit);
     _traversal->setNodeSelectFunctionState(true);
     // Every frame ends with the default clear, which the device performs before it draws again.
