@@ -1,3 +1,4 @@
+#include "fuzz/zeFuzzScenes.h"
 #include "fuzz/zeFuzzSchema.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
@@ -19,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static bool ready = [] {
         Qel::Fuzz::zeFuzzRegisterSchema();
+        Qel::Fuzz::zeFuzzRegisterScenes();
         Qel::Core::zeSetWarningHandler(quiet);
         return true;
     }();
     (void)ready;
     Qel::Core::zeZEBContents contents;
-    Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents);
+    if (Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents) == Qel::kSuccess)
+        Qel::Fuzz::zeFuzzDrawScenes(contents);
     return 0;
 }

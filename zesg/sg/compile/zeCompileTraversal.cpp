@@ -9,7 +9,7 @@
 namespace Qel::Sg {
 
 ZE_DEFINE_OBJECT(zeCompileTraversal, Attrs::zeModelViewMatrixAttrList, zeCompiledTransformList, Math::zeAABox,
-                 zeNonRefCountedTransformList, Math::zeMatrix44fList)
+                 zeNonRefCountedTransformList, Math::zeMatrix44fList, Core::zeIntList)
 ZE_DEFINE_FIELDS(zeCompileTraversal)
 
 namespace {
@@ -98,6 +98,7 @@ void zeCompileTraversal::reset()
     _xformInfoList->removeAll();
     _transformList->removeAll();
     _worldMatrices->removeAll();
+    _recordStack->removeAll();
     _containsShader = false;
     _bound = nullptr;
 }
@@ -113,23 +114,27 @@ std::int32_t zeCompileTraversal::pushRecord(Attrs::zeModelViewMatrixAttr* attrib
     const std::int32_t index = _mvmList->append(attribute);
     _xformInfoList->append(record);
     _worldMatrices->append(world);
+    _recordStack->append(index);
     _attrStack->pushAttr(attribute);
     return index;
 }
 
 void zeCompileTraversal::popRecord()
 {
+    _recordStack->setCount(_recordStack->getCount() - 1);
     _attrStack->popAttr(Attrs::zeModelViewMatrixAttr::getClassMeta());
 }
 
+// The records pushed form a stack beside the model-view stack; a model-view matrix pushed by
+// another node (a billboard) stands above the record pushed last.
 std::int32_t zeCompileTraversal::getTopRecordIndex() const
 {
+    const std::int32_t depth = _recordStack->getCount();
+    if (depth == 0)
+        return -1;
+    const std::int32_t record = _recordStack->get(depth - 1);
     const Attrs::zeAttr* top = _attrStack->getTop(Attrs::zeModelViewMatrixAttr::getClassMeta());
-    // The top is usually one of the last records made.
-    for (std::int32_t i = _mvmList->getCount() - 1; i >= 0; --i)
-        if (_mvmList->get(i) == top)
-            return i;
-    return -1;
+    return top == _mvmList->get(record) ? record : -1;
 }
 
 void zeCompileTraversal::extendBound(const Math::zeVec3f& min, const Math::zeVec3f& max)

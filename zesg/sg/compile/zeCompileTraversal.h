@@ -77,7 +77,8 @@ public:
     FIELD(zeSmartPointer<Math::zeAABox>, bound, .notPersistent())                                       \
     FIELD(zeSmartPointer<zeNonRefCountedTransformList>, transformList, .construct().notPersistent())    \
     FIELD(std::int32_t, currentBoneIndex, .notPersistent())                                             \
-    FIELD(zeSmartPointer<Math::zeMatrix44fList>, worldMatrices, .construct().notPersistent())
+    FIELD(zeSmartPointer<Math::zeMatrix44fList>, worldMatrices, .construct().notPersistent())         \
+    FIELD(zeSmartPointer<Core::zeIntList>, recordStack, .construct().notPersistent())
     ZE_FIELDS(zeCompileTraversal)
 
 protected:
