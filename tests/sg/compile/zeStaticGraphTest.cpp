@@ -7,6 +7,7 @@
 #include <zesg/platform/attrs/zeDepthWriteStateAttr.h>
 #include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
 #include <zesg/platform/attrs/zeTextureMatrixAttr.h>
+#include <zesg/platform/attrs/zeViewportAttr.h>
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
 #include <zesg/platform/math/zeAABox.h>
 #include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
@@ -73,7 +74,7 @@ protected:
                     ├─ texture (texture recorder)
                     └─ second (model-view)
 
-   list: colour, model-view A, texture matrix T, model-view B, triangles
+   list: viewport, model-view A, texture matrix T, model-view B, triangles
 */
 TEST_F(zeStaticGraphTest, RecordersAreBoundToTheMatricesOfTheirKindInOrder)
 {
@@ -81,7 +82,8 @@ TEST_F(zeStaticGraphTest, RecordersAreBoundToTheMatricesOfTheirKindInOrder)
     zeSmartPointer<Attrs::zeTextureMatrixAttr> t = make<Attrs::zeTextureMatrixAttr>();
     zeSmartPointer<Attrs::zeModelViewMatrixAttr> b = make<Attrs::zeModelViewMatrixAttr>();
     zeSmartPointer<Attrs::zeDisplayListAttr> list = make<Attrs::zeDisplayListAttr>();
-    list->append(zeSmartPointer<Attrs::zeColorAttr>(makeColor(1)));
+    zeSmartPointer<Attrs::zeViewportAttr> viewport = make<Attrs::zeViewportAttr>();
+    list->append(viewport);
     list->append(a);
     list->append(t);
     list->append(b);
@@ -113,6 +115,7 @@ TEST_F(zeStaticGraphTest, RecordersAreBoundToTheMatricesOfTheirKindInOrder)
     traversal->popProjectionMatrix();
 
     EXPECT_TRUE(graph->getConfigured());
+    EXPECT_EQ(viewport->_width, context->getWidth()) << "the list's attributes are given the device";
     EXPECT_EQ(first->getMatrix(), &a->getMatrix()) << "culled away, and bound all the same";
     EXPECT_EQ(texture->getMatrix(), &t->getMatrix());
     EXPECT_EQ(second->getMatrix(), &b->getMatrix());

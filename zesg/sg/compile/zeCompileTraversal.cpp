@@ -58,12 +58,6 @@ void zeCompileTraversal::userInstantiate(bool fromFileOrCopy)
     cacheTravProcs();
 }
 
-void zeCompileTraversal::userRelease()
-{
-    reset();
-    zeCommonTraversal::userRelease();
-}
-
 // ---- frame ------------------------------------------------------------------------------------
 
 void zeCompileTraversal::begin(zeNode*)

@@ -68,7 +68,6 @@ public:
 
     static void arkRegisterUser();
     void userInstantiate(bool fromFileOrCopy) override;
-    void userRelease() override;
 
 #define zeCompileTraversal_FIELDS(FIELD)                                                                \
     FIELD(zeSmartPointer<Attrs::zeModelViewMatrixAttrList>, mvmList, .construct().notPersistent())      \

@@ -69,12 +69,6 @@ void zeCompiledGraph::userConstruct()
                               generateBounds);
 }
 
-void zeCompiledGraph::userRelease()
-{
-    freeResources();
-    zeGroup::userRelease();
-}
-
 void zeCompiledGraph::freeResources()
 {
     _mvmList->removeAll();

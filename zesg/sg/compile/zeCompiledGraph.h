@@ -79,7 +79,6 @@ public:
     static bool getGenerateBounds() { return generateBounds; }
 
     void userConstruct() override;
-    void userRelease() override;
 
 #define zeCompiledGraph_FIELDS(FIELD)                                                                   \
     FIELD(zeSmartPointer<Attrs::zeAttrList>, compiledList, .construct().notPersistent())                \
