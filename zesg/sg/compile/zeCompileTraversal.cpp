@@ -52,12 +52,6 @@ void zeCompileTraversal::_setTraversalFunctions(zeTraversalFunctionList* table)
     travProcs = table;
 }
 
-void zeCompileTraversal::userInstantiate(bool fromFileOrCopy)
-{
-    zeCommonTraversal::userInstantiate(fromFileOrCopy);
-    cacheTravProcs();
-}
-
 // ---- frame ------------------------------------------------------------------------------------
 
 void zeCompileTraversal::begin(zeNode*)

@@ -67,7 +67,6 @@ public:
     static void _setTraversalFunctions(zeTraversalFunctionList* table);
 
     static void arkRegisterUser();
-    void userInstantiate(bool fromFileOrCopy) override;
 
 #define zeCompileTraversal_FIELDS(FIELD)                                                                \
     FIELD(zeSmartPointer<Attrs::zeModelViewMatrixAttrList>, mvmList, .construct().notPersistent())      \
