@@ -12,7 +12,11 @@
 #include <zesg/platform/math/zeAABox.h>
 #include <zesg/sg/compile/zeCompileTraversal.h>
 #include <zesg/sg/compile/zeCompileTraversalHandlers.h>
+#include <zesg/platform/attrs/zeLightAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
+#include <zesg/sg/nodes/zeLightSet.h>
+#include <zesg/sg/nodes/zeLightStateSet.h>
 #include <zesg/sg/nodes/zeTimeTransform1_5.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
@@ -105,7 +109,7 @@ zeSmartPointer<zeGeometry> makeUnitTriangle()
 
 /// The state in force at every geometry a context drew, and at the end of the record: one text
 /// per geometry, naming the geometry's attribute and every state attribute in force by class and
-/// unit (matrices by value, other attributes by identity).
+/// unit (matrices and light states by value, other attributes by identity).
 class zeStateLog
 {
 public:
@@ -142,6 +146,10 @@ private:
             for (const float value : matrix->getMatrix().m)
                 description += " " + std::to_string(value);
         }
+        // A light unit is switched on or off (the unit is in the key); a compiled list keeps a
+        // copy of its own where it switches one back to its default.
+        if (const auto* light = Attrs::zeLightStateAttr::dynamicCast(attribute))
+            description = light->getState() ? "light on" : "light off";
         return description;
     }
     static std::string join(const std::map<std::string, std::string>& state)
@@ -416,6 +424,34 @@ TEST_F(zeCompiledGraphTest, CullingUsesTheBoundWhereTheGeometryIsDrawn)
         culling->reset();
         EXPECT_EQ(zeStateLog(*context).draws.size(), c.draws) << c.x;
     }
+}
+
+/*
+   root ─ [children]
+
+   children: place (move by 1) ─ lights (lamp)
+             lit (lamp on) ─ turn (source) ─ geometry
+             geometry
+*/
+TEST_F(zeCompiledGraphTest, LightsAndLightStatesAtTheRootDrawAsTraversed)
+{
+    zeSmartPointer<Attrs::zeLightAttr> lamp = make<Attrs::zeLightAttr>();
+    lamp->setType(Attrs::zeLightAttr::kPoint);
+    zeSmartPointer<zeLightSet> lights = make<zeLightSet>();
+    lights->appendLightAttr(lamp);
+    zeSmartPointer<zeTransform> place = makeTransform(translation(1, 0, 0));
+    place->appendChild(lights);
+    zeSmartPointer<Attrs::zeLightStateAttr> on = make<Attrs::zeLightStateAttr>();
+    on->setLight(lamp);
+    on->setState(true);
+    zeSmartPointer<zeLightStateSet> lit = make<zeLightStateSet>();
+    lit->appendLightStateAttr(on);
+    zeSmartPointer<zeTransform> turn = make<zeTransform>();
+    turn->setTransformSource(zeSmartPointer<zeTestSlideSource>(make<zeTestSlideSource>()));
+    turn->appendChild(makeUnitTriangle());
+    lit->appendChild(turn);
+    zeSmartPointer<zeGroup> root = make<zeGroup>();
+    expectSameFrames(root, root, {place, lit, makeUnitTriangle()}, {0, kSecond});
 }
 
 // An outer graph records an inner compiled graph's children itself, forgetting the inner
