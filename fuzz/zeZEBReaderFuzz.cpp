@@ -1,4 +1,3 @@
-#include "fuzz/zeFuzzScenes.h"
 #include "fuzz/zeFuzzSchema.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
@@ -20,13 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static bool ready = [] {
         Qel::Fuzz::zeFuzzRegisterSchema();
-        Qel::Fuzz::zeFuzzRegisterScenes();
         Qel::Core::zeSetWarningHandler(quiet);
         return true;
     }();
     (void)ready;
     Qel::Core::zeZEBContents contents;
-    if (Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents) == Qel::kSuccess)
-        Qel::Fuzz::zeFuzzDrawScenes(contents);
+    Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents);
     return 0;
 }

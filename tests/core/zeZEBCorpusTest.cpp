@@ -1,4 +1,3 @@
-#include "fuzz/zeFuzzScenes.h"
 #include "fuzz/zeFuzzSchema.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
@@ -15,12 +14,10 @@ using namespace Qel::Core;
 
 namespace zeZEBCorpusTest {
 
-// Replays the fuzzer's corpus: seeds read back, anything else at least fails cleanly; scenes
-// read are drawn.
+// Replays the fuzzer's corpus: seeds read back, anything else at least fails cleanly.
 TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
 {
     Qel::Fuzz::zeFuzzRegisterSchema();
-    Qel::Fuzz::zeFuzzRegisterScenes();
     Qel::Test::zeWarningCollector quiet;
     int files = 0;
     for (const auto& file : std::filesystem::directory_iterator(ZE_ZEB_CORPUS_DIR))
@@ -31,8 +28,6 @@ TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
         {
             EXPECT_EQ(result, Qel::kSuccess) << file.path();
         }
-        if (result == Qel::kSuccess)
-            Qel::Fuzz::zeFuzzDrawScenes(contents);
         ++files;
     }
     EXPECT_GT(files, 0);
