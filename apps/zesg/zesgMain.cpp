@@ -80,6 +80,7 @@ const char kViewUsage[] =
     "                    step (as space and '.'). The frames of \"frames=3\" are those of\n"
     "                    `zesg render --frames 3`.\n"
     "  --dump OUT.png    when the window closes, write what it showed last as PNG\n"
+    "  --max-instances N as for render (default 10000000)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure\n"
     "(no display among them).\n";
 
