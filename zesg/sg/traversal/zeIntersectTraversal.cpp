@@ -9,6 +9,7 @@
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/traversal/zeIntersectTraversalHandlers.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Qel::Sg {
@@ -77,7 +78,8 @@ bool takeVertices(const Attrs::zeGeometryAttr& attribute, zeTriangleSource& sour
     const Gfx::zeVertexFormat format = vertices->getFormat();
     if (!format.hasPositions() || format.getBlendWeightCount() != 0 || format.getBlendIndexCount() != 0)
         return false;
-    source.positions = vertices->getData() + format.getOffset(Gfx::ZE_GFX_COMPONENT_POSITION, 0);
+    // Positions come first in every vertex.
+    source.positions = vertices->getData();
     source.stride = static_cast<std::size_t>(vertices->getVertexSize());
     source.vertexCount = vertices->getVertexCount() > 0 ? static_cast<std::uint64_t>(vertices->getVertexCount()) : 0;
     return true;
@@ -195,6 +197,21 @@ bool nextStripHit(const Attrs::zePrimitiveAttr& attribute, const zeTriangleSourc
     return false;
 }
 
+bool nextHit(const Attrs::zePrimitiveAttr& attribute, const zeTriangleSource& source, const Math::zeRay& ray,
+             Math::zeRay::ISET_SIDES sides, Math::zeVec3f& point, Math::zeVec3f& normal, std::int32_t& primitive,
+             std::int32_t& position)
+{
+    switch (attribute.getPrimitiveType())
+    {
+    case Gfx::ZE_GFX_DRAW_TRIANGLES:
+        return nextListHit(attribute, source, ray, sides, point, normal, primitive, position);
+    case Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS:
+        return nextStripHit(attribute, source, ray, sides, point, normal, primitive, position);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- class table ----------------------------------------------------------------------------
@@ -279,6 +296,46 @@ void zeIntersectTraversal::begin(zeNode*)
     // A copied traversal may come without its identity.
     if (_matStack->isEmpty())
         reset();
+    const Math::zeRayList& rays = *_probe->getRayList();
+    _slabs.clear();
+    for (std::int32_t i = 0; i < rays.getCount(); ++i)
+        if (const Math::zeRay* ray = rays.get(i))
+        {
+            const Math::zeVec3f& d = ray->getDirection();
+            _slabs.push_back({ray, {1.0f / d.x, 1.0f / d.y, 1.0f / d.z}});
+        }
+}
+
+void zeIntersectTraversal::end(zeNode*)
+{
+    _slabs.clear();
+}
+
+// The arithmetic of zeAABox::intersect with the reciprocals taken beforehand.
+bool zeRaySlab::meets(const Math::zeAABox& box) const
+{
+    const Math::zeVec3f& o = ray->getOrigin();
+    const Math::zeVec3f& d = ray->getDirection();
+    if (box.isEmpty() || d == Math::zeVec3f())
+        return false;
+    float enter = 0.0f;
+    float leave = ray->getLength();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (d[axis] == 0.0f)
+        {
+            if (o[axis] < box.getMin()[axis] || o[axis] > box.getMax()[axis])
+                return false;
+            continue;
+        }
+        const float t0 = (box.getMin()[axis] - o[axis]) * inverse[axis];
+        const float t1 = (box.getMax()[axis] - o[axis]) * inverse[axis];
+        enter = std::max(enter, std::min(t0, t1));
+        leave = std::min(leave, std::max(t0, t1));
+        if (enter > leave)
+            return false;
+    }
+    return true;
 }
 
 // ---- per-node tests ---------------------------------------------------------------------------
@@ -302,7 +359,19 @@ const Math::zeVolume* zeIntersectTraversal::worldBound(const zeNode* node)
 
 ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node)
 {
-    return intersect(node, node->isOfType(zeGeometry::getClassTypeLazy()));
+    const bool isGeometry = node->isOfType(zeGeometry::getClassTypeLazy());
+    if (!isGeometry && isMissedByRays(node))
+        return ZE_TRAVERSAL_PRUNE;
+    return intersect(node, isGeometry);
+}
+
+// Without volume hits to report, a sub-graph whose bound no ray meets holds nothing to find.
+bool zeIntersectTraversal::isMissedByRays(const zeNode* node)
+{
+    if (getMode(VOLUME_VOLUME) != 0 && _probe->getVolume() != nullptr)
+        return false;
+    const Math::zeVolume* bound = worldBound(node);
+    return bound != nullptr && !anyRayMeets(*bound);
 }
 
 ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometry)
@@ -320,9 +389,6 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometr
         if (result != ZE_TRAVERSAL_CONTINUE)
             return result;
     }
-    // Without volume hits to report, a sub-graph whose bound no ray meets holds nothing to find.
-    else if (!isGeometry && !anyRayMeets(*bound))
-        return ZE_TRAVERSAL_PRUNE;
     if (!isGeometry)
         return ZE_TRAVERSAL_CONTINUE;
     if (getMode(RAYS_VOLUME) != 0)
@@ -355,6 +421,14 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::report(zeNode* node, zeHit& hit)
 
 bool zeIntersectTraversal::anyRayMeets(const Math::zeVolume& bound) const
 {
+    if (!_slabs.empty() && bound.getMeta() == Math::zeAABox::getClassMeta())
+    {
+        const auto& box = static_cast<const Math::zeAABox&>(bound);
+        for (const zeRaySlab& slab : _slabs)
+            if (slab.meets(box))
+                return true;
+        return false;
+    }
     const Math::zeRayList& rays = *_probe->getRayList();
     for (std::int32_t i = 0; i < rays.getCount(); ++i)
         if (const Math::zeRay* ray = rays.get(i); ray != nullptr && bound.intersect(*ray))
@@ -417,10 +491,15 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::testRayTriangles(zeGeometry* geometry,
     zeHit hit = makeHit(zeHit::kRayTriangle, &ray);
     for (std::int32_t a = 0; a < geometry->getGeometryAttrCount(); ++a)
     {
+        // intersectRay, with the attribute's arrays looked up once for all its hits.
         const Attrs::zeAttr* attribute = geometry->getGeometryAttr(a);
+        zeTriangleSource source;
+        if (attribute == nullptr || !sourceOf(attribute, source))
+            continue;
+        const auto& primitives = *static_cast<const Attrs::zePrimitiveAttr*>(attribute);
         std::int32_t primitive = -1;
         std::int32_t position = -1;
-        while (intersectRay(attribute, *local, hit.localPoint, hit.localNormal, primitive, position, sides, true))
+        while (nextHit(primitives, source, *local, sides, hit.localPoint, hit.localNormal, primitive, position))
         {
             hit.point = hit.localPoint;
             if (inverse != nullptr)
@@ -449,16 +528,8 @@ bool zeIntersectTraversal::intersectRay(const Attrs::zeAttr* attribute, const Ma
         primitive = -1;
         position = -1;
     }
-    const auto& primitives = *static_cast<const Attrs::zePrimitiveAttr*>(attribute);
-    switch (primitives.getPrimitiveType())
-    {
-    case Gfx::ZE_GFX_DRAW_TRIANGLES:
-        return nextListHit(primitives, source, ray, sides, point, normal, primitive, position);
-    case Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS:
-        return nextStripHit(primitives, source, ray, sides, point, normal, primitive, position);
-    default:
-        return false;
-    }
+    return nextHit(*static_cast<const Attrs::zePrimitiveAttr*>(attribute), source, ray, sides, point, normal,
+                   primitive, position);
 }
 
 } // namespace Qel::Sg

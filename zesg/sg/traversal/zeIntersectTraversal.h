@@ -2,6 +2,7 @@
 
 #include <zesg/platform/attrs/zeAttr.h>
 #include <zesg/platform/core/zeFields.h>
+#include <zesg/platform/math/zeAABox.h>
 #include <zesg/platform/math/zeMatrix44f.h>
 #include <zesg/platform/math/zeRay.h>
 #include <zesg/platform/math/zeVolume.h>
@@ -11,6 +12,7 @@
 #include <zesg/sg/traversal/zeTraversal.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Qel::Sg {
 
@@ -49,6 +51,18 @@ struct zeHit
     std::int32_t attrIndex = -1;
     std::int32_t primitiveIndex = -1;
     std::int32_t trianglePosition = -1;
+};
+
+/// A ray of the probe prepared for box tests during a query: the reciprocals of its direction
+/// (taken once per query; the ray's origin and length are read at each test, so that a hit
+/// function may shorten the ray).
+struct zeRaySlab
+{
+    const Math::zeRay* ray = nullptr;
+    Math::zeVec3f inverse;
+
+    /// Exactly what box.intersect(*ray) answers.
+    bool meets(const Math::zeAABox& box) const;
 };
 
 /// Decides what to keep of a hit and how the query goes on: CONTINUE, PRUNE (skip the rest of
@@ -103,8 +117,11 @@ public:
 
     /// The matrix stack holds the identity alone, the node stack nothing.
     virtual void reset();
-    /// Gives the matrix stack its identity if it has lost it (a copied traversal); nothing else.
+    /// Gives the matrix stack its identity if it has lost it (a copied traversal) and prepares
+    /// the probe's rays for the query: during a query the hit function may shorten rays, and
+    /// must change nothing else of the probe.
     void begin(zeNode* root) override;
+    void end(zeNode* root) override;
 
     /// The tests of one node, its bound against the probe and its triangles against the rays
     /// (see the class comment): PRUNE when nothing below the node can be hit, the hit
@@ -153,7 +170,10 @@ private:
     friend ZE_TRAVERSAL_RETURN zeIntersectTransform(zeTraversal*, Core::zeObject*);
     friend ZE_TRAVERSAL_RETURN zeIntersectGroup(zeTraversal*, Core::zeObject*);
 
-    /// intersect(node) for a node whose kind the caller knows.
+    /// True when nothing below `node` can be hit: no volume hits are wanted and no ray meets
+    /// its bound. Handlers ask before they push anything.
+    bool isMissedByRays(const zeNode* node);
+    /// intersect(node) for a node whose kind the caller knows, without isMissedByRays.
     ZE_TRAVERSAL_RETURN intersect(zeNode* node, bool isGeometry);
     /// The bound of `node` in world space (a scratch copy when the stack holds more than the
     /// identity); null when it has none or it cannot be moved there.
@@ -175,6 +195,9 @@ private:
     static void userUnregister();
 
     static inline zeTraversalFunctionList* travProcs = nullptr;
+
+    /// The probe's rays prepared by begin (empty outside a query).
+    std::vector<zeRaySlab> _slabs;
 };
 
 } // namespace Qel::Sg

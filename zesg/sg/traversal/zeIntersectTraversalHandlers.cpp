@@ -82,6 +82,31 @@ bool giveBound(zeGeometry& geometry)
     return true;
 }
 
+/// The group traversal of the engine, fetching each child and its bound a few children ahead
+/// (most children of a wide group are only tested against their bound).
+ZE_TRAVERSAL_RETURN visitChildren(zeTraversal* traversal, const zeGroup& group)
+{
+    constexpr std::int32_t kAhead = 4;
+    const zeNodeList* children = group.getChildList();
+    if (children == nullptr)
+        return ZE_TRAVERSAL_CONTINUE;
+    const std::int32_t count = children->getCount();
+    const zeSmartPointer<Core::zeObject>* child = children->getArray();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count)
+            __builtin_prefetch(child[i + kAhead].get());
+        if (i + kAhead / 2 < count && child[i + kAhead / 2] != nullptr)
+            __builtin_prefetch(static_cast<const zeNode*>(child[i + kAhead / 2].get())->getBound());
+        const ZE_TRAVERSAL_RETURN result = traversal->dispatch(static_cast<zeNode*>(child[i].get()));
+        if (result == ZE_TRAVERSAL_PRUNE)
+            return ZE_TRAVERSAL_CONTINUE;
+        if (result == ZE_TRAVERSAL_STOP)
+            return ZE_TRAVERSAL_STOP;
+    }
+    return ZE_TRAVERSAL_CONTINUE;
+}
+
 } // namespace
 
 ZE_TRAVERSAL_RETURN zeIntersectGeometry(zeTraversal* traversal, Core::zeObject* node)
@@ -100,13 +125,16 @@ ZE_TRAVERSAL_RETURN zeIntersectTransform(zeTraversal* traversal, Core::zeObject*
 {
     auto* intersection = static_cast<zeIntersectTraversal*>(traversal);
     auto* transform = static_cast<zeTransform*>(node);
+    // The transform's bound does not move with its own matrix: it may be tested first.
+    if (intersection->isMissedByRays(transform))
+        return ZE_TRAVERSAL_CONTINUE;
     transform->update(intersection->getTimeAsLong());
     intersection->pushNode(transform);
     ZE_TRAVERSAL_RETURN result = intersection->intersect(transform, false);
     if (result == ZE_TRAVERSAL_CONTINUE)
     {
         intersection->pushMatrix(*transform->getMatrix());
-        result = zeTraverseGroup(traversal, transform);
+        result = visitChildren(traversal, *transform);
         intersection->popMatrix();
     }
     intersection->popNode();
@@ -117,12 +145,12 @@ ZE_TRAVERSAL_RETURN zeIntersectGroup(zeTraversal* traversal, Core::zeObject* nod
 {
     auto* intersection = static_cast<zeIntersectTraversal*>(traversal);
     auto* group = static_cast<zeGroup*>(node);
-    if (group->getChildCount() == 0)
+    if (group->getChildCount() == 0 || intersection->isMissedByRays(group))
         return ZE_TRAVERSAL_CONTINUE;
     intersection->pushNode(group);
     ZE_TRAVERSAL_RETURN result = intersection->intersect(group, false);
     if (result == ZE_TRAVERSAL_CONTINUE)
-        result = zeTraverseGroup(traversal, group);
+        result = visitChildren(traversal, *group);
     intersection->popNode();
     return mapped(result);
 }
