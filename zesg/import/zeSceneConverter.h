@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apps/zesg/import/zeMaterialConverter.h"
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeMaterialConverter.h>
+#include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeLightAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
@@ -15,7 +15,7 @@
 struct aiNode;
 struct aiScene;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Turns an assimp scene into a graph of the library's nodes:
 ///
@@ -68,4 +68,4 @@ private:
     std::vector<std::string> _notes;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// The files the zesg command takes: scene files (ZEB: a name ending in .zeb, or a file that
 /// starts as scene files do) and model files (everything else).
@@ -36,4 +36,4 @@ private:
     static zeSmartPointer<Sg::zeNode> loadSceneFile(const std::string& path, std::string& error);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,7 +1,7 @@
-#include "apps/zesg/zeSceneFile.h"
+#include <zesg/import/zeSceneFile.h>
 
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/zeWarningCatcher.h"
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeWarningCatcher.h>
 #include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeDirectory.h>
 #include <zesg/platform/core/zeResource.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 bool zeSceneFile::isSceneFile(const std::string& path)
 {
@@ -66,4 +66,4 @@ bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& e
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// One model file brought in as a graph.
 struct zeImportedModel
@@ -33,4 +33,4 @@ private:
     static bool checkFile(const std::string& path, std::string& problem);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import
