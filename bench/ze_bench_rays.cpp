@@ -18,9 +18,8 @@
 
 #include "bench/zeBenchTable.h"
 #include "bench/zeGridScene.h"
-#include "apps/zesg/import/zeGraphBounds.h"
-#include "apps/zesg/import/zeModelImporter.h"
 #include "tests/support/zeAllocationCounter.h"
+#include <zesg/import/zeModelImporter.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/platform/math/zeAABox.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
@@ -28,6 +27,7 @@
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #if ZE_BENCH_OSG
 #include "bench/zeOsgGridScene.h"
@@ -336,7 +336,7 @@ zeMatrix44f framingView(Sg::zeNode* root, float& reach)
 {
     zeVec3f centre;
     float radius = 1;
-    zeSmartPointer<Math::zeAABox> box = Apps::zeGraphBounds::measure(root);
+    zeSmartPointer<Math::zeAABox> box = View::zeGraphBounds::measure(root);
     if (!box->isEmpty())
         box->getBoundingSphere(centre, radius);
     const float distance = 2.2f * radius;
@@ -354,7 +354,7 @@ void measureEngine(const Settings& settings)
         return;
     }
     std::string error;
-    Apps::zeImportedModel model = Apps::zeModelImporter::import(kEngineModel, error);
+    Import::zeImportedModel model = Import::zeModelImporter::import(kEngineModel, error);
     if (!model.root)
     {
         std::fprintf(stderr, "ze_bench_rays: %s\n", error.c_str());
