@@ -1,10 +1,11 @@
-// The zesg command: render, import and info of scene files (ZEB) and model files.
+// The zesg command: render, pick, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
 #include "apps/zesg/zeSceneStats.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeScenePicker.h>
 #include <zesg/view/zeSceneRenderer.h>
 #include <zesg/view/zeSceneView.h>
 
@@ -22,6 +23,7 @@ const char kUsage[] =
     "usage: zesg COMMAND [ARGUMENTS]\n"
     "\n"
     "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
+    "  pick FILE X Y [options]              tell what the picture of a scene shows at a pixel\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
     "\n"
@@ -44,6 +46,16 @@ const char kRenderUsage[] =
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
+
+const char kPickUsage[] =
+    "usage: zesg pick FILE X Y [--size WxH] [--time SECONDS] [--camera NAME | --framing]\n"
+    "\n"
+    "Casts the ray through the centre of pixel (X, Y) (0, 0 at the top left) of the picture that\n"
+    "`zesg render` draws of a scene or model file with the same options, and prints the nearest\n"
+    "triangle it meets through the intersection traversal: the path of nodes from the root to the\n"
+    "geometry, the geometry, the triangle (its attribute, primitive and first element), the world\n"
+    "point and its distance from the near plane. A pixel that shows no geometry prints \"nothing\".\n"
+    "Exit status: 0 on success (hit or not), 2 for a pixel outside the picture, 1 on any other failure.\n";
 
 const char kImportUsage[] =
     "usage: zesg import MODEL -o SCENE.zeb\n"
@@ -141,6 +153,20 @@ double milliseconds(std::int64_t nanoseconds)
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
+/// The view `zesg render` draws a loaded scene from: the camera named by --camera, else the
+/// scene's first camera unless --framing, else a view framing the scene. An empty string, or
+/// what is wrong.
+std::string chooseView(const Options& options, Sg::zeNode* root, View::zeSceneView& view)
+{
+    if (!options.camera.empty())
+        return View::zeSceneView::throughCamera(root, options.camera, view)
+                   ? ""
+                   : "the scene has no camera named \"" + options.camera + "\"";
+    if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
+        view = View::zeSceneView::framing(root);
+    return "";
+}
+
 int render(const Options& options)
 {
     if (options.files.size() > 1)
@@ -164,13 +190,14 @@ int render(const Options& options)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
         root = loaded.root;
-        if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
-            view = View::zeSceneView::framing(root);
     }
     if (options.framing && !options.camera.empty())
         return fail("--camera and --framing choose two different views", kUsageError);
-    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
-        return fail("the scene has no camera named \"" + options.camera + "\"");
+    // The demo has its own view, unless a camera is named.
+    const std::string problem =
+        !options.files.empty() || !options.camera.empty() ? chooseView(options, root, view) : "";
+    if (!problem.empty())
+        return fail(problem);
 
     View::zeSceneRenderer renderer;
     std::string error;
@@ -189,6 +216,61 @@ int render(const Options& options)
                 static_cast<long long>(geometries > stats.drawCalls ? geometries - stats.drawCalls : 0),
                 static_cast<long long>(geometries), static_cast<long long>(stats.drawCalls),
                 milliseconds(stats.cullNanoseconds), milliseconds(stats.drawNanoseconds), renderer.getRenderer().c_str());
+    return 0;
+}
+
+/// A node as a path names it: its name, else its class in parentheses.
+std::string nameOf(const Sg::zeNode* node)
+{
+    if (node->getName() != nullptr && node->getName()[0] != '\0')
+        return node->getName();
+    return std::string("(") + node->getMeta()->getName() + ")";
+}
+
+bool parsePixel(const std::string& text, std::int32_t& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < 0 || parsed > 16384)
+        return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+int pick(const Options& options)
+{
+    if (options.files.size() != 3 || !options.output.empty() || options.frames != 1)
+        return fail("pick takes a scene, X and Y (zesg pick --help)", kUsageError);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!parsePixel(options.files[1], x) || !parsePixel(options.files[2], y) || x >= options.width ||
+        y >= options.height)
+        return fail("pixel (" + options.files[1] + ", " + options.files[2] + ") is not in the " +
+                        std::to_string(options.width) + "x" + std::to_string(options.height) + " picture",
+                    kUsageError);
+    if (options.framing && !options.camera.empty())
+        return fail("--camera and --framing choose two different views", kUsageError);
+    std::string error;
+    Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(options.files[0], error);
+    if (!loaded.root)
+        return fail(error);
+    printNotes(options.files[0], loaded.notes);
+    View::zeSceneView view;
+    if (const std::string problem = chooseView(options, loaded.root, view); !problem.empty())
+        return fail(problem);
+    View::zePick hit;
+    if (!View::zeScenePicker::pick(loaded.root, view, options.width, options.height, x, y, options.time, hit))
+    {
+        std::printf("pixel: %d %d\nnothing\n", x, y);
+        return 0;
+    }
+    std::string path;
+    for (std::int32_t i = 0; i < hit.path->getCount(); ++i)
+        path += (i > 0 ? "/" : "") + nameOf(hit.path->get(i));
+    std::printf("pixel: %d %d\npath: %s\ngeometry: %s\ntriangle: attribute %d, primitive %d, first element %d\n"
+                "point: %g %g %g\ndistance: %g\n",
+                x, y, path.c_str(), nameOf(hit.geometry).c_str(), hit.attrIndex, hit.primitiveIndex,
+                hit.trianglePosition, hit.point.x, hit.point.y, hit.point.z, hit.distance);
     return 0;
 }
 
@@ -248,6 +330,7 @@ struct Command
 
 constexpr Command kCommands[] = {
     {"render", kRenderUsage, render},
+    {"pick", kPickUsage, pick},
     {"import", kImportUsage, import},
     {"info", kInfoUsage, info},
 };
