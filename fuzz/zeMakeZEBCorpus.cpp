@@ -1,10 +1,8 @@
 // Writes the seed files of the scene-file fuzzer into the folder given as the only argument.
 
 #include "fuzz/zeFuzzSchema.h"
-#include "fuzz/zeSgFuzzSeeds.h"
 
 #include <zesg/platform/core/zeZEBWriter.h>
-#include <zesg/sg/frame/zeSgLibrary.h>
 
 #include <cstdio>
 #include <string>
@@ -17,18 +15,10 @@ int main(int argc, char** argv)
         return 2;
     }
     Qel::Fuzz::zeFuzzRegisterSchema();
-    Qel::Sg::zeArkRegisterForZEBFiles();
     int index = 0;
     for (const Qel::Core::zeZEBContents& seed : Qel::Fuzz::zeFuzzSeedGraphs())
     {
         std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++) + ".zeb";
-        if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
-            return 1;
-    }
-    index = 0;
-    for (const Qel::Core::zeZEBContents& seed : Qel::Fuzz::zeSgFuzzSeedGraphs())
-    {
-        std::string path = std::string(argv[1]) + "/sg-seed" + std::to_string(index++) + ".zeb";
         if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
             return 1;
     }

@@ -31,10 +31,10 @@ zeSmartPointer<Sg::zeProbe> makeProbe()
 
 } // namespace
 
-std::vector<Core::zeZEBContents> zeSgFuzzSeedGraphs()
+std::vector<std::pair<std::string, Core::zeZEBContents>> zeSgFuzzSeedGraphs()
 {
-    std::vector<Core::zeZEBContents> seeds;
-    seeds.push_back(single(makeProbe().get(), "probe"));
+    std::vector<std::pair<std::string, Core::zeZEBContents>> seeds;
+    seeds.emplace_back("seed-intersect-probe.zeb", single(makeProbe().get(), "probe"));
 
     zeSmartPointer<Sg::zeIntersectTraversal> traversal = Sg::zeIntersectTraversal::_instantiateRef();
     traversal->setProbe(makeProbe().get());
@@ -44,7 +44,7 @@ std::vector<Core::zeZEBContents> zeSgFuzzSeedGraphs()
     Math::zeMatrix44f m;
     m.setTranslation({1, 2, 3});
     traversal->pushMatrix(m);
-    seeds.push_back(single(traversal.get(), "intersection"));
+    seeds.emplace_back("seed-intersect-traversal.zeb", single(traversal.get(), "intersection"));
     return seeds;
 }
 

@@ -2,12 +2,14 @@
 
 #include <zesg/platform/core/zeZEBContents.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Qel::Fuzz {
 
-/// Small graphs of the scene-graph classes that scene files may store, the seeds of the
-/// scene-file fuzzer next to those of the schema. Their files are named "sg-seed*.zeb".
-std::vector<Core::zeZEBContents> zeSgFuzzSeedGraphs();
+/// Seeds of the scene fuzzer for the scene-graph objects a scene file may hold besides nodes
+/// (an intersection probe and traversal), each with the name of its file.
+std::vector<std::pair<std::string, Core::zeZEBContents>> zeSgFuzzSeedGraphs();
 
 } // namespace Qel::Fuzz

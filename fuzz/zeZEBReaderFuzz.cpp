@@ -2,7 +2,6 @@
 
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeZEBReader.h>
-#include <zesg/sg/frame/zeSgLibrary.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static bool ready = [] {
         Qel::Fuzz::zeFuzzRegisterSchema();
-        Qel::Sg::zeArkRegisterForZEBFiles();
         Qel::Core::zeSetWarningHandler(quiet);
         return true;
     }();

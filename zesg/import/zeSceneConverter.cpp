@@ -215,7 +215,9 @@ Sg::zeNode* zeSceneConverter::meshGraph(std::uint32_t index, std::string& error)
     geometry->addGeometryAttr(shape);
     zeSmartPointer<Sg::zeAttrSet> material = Sg::zeAttrSet::_instantiateRef();
     material->setName(_scene.mMaterials[mesh.mMaterialIndex]->GetName().C_Str());
-    material->setAttrs(attributes);
+    // Each attribute set owns its list; meshes of one material share the attributes it holds.
+    for (std::int32_t i = 0; i < attributes->getCount(); ++i)
+        material->appendAttr(attributes->get(i));
     material->appendChild(geometry);
     _meshGraphs.emplace(index, material);
     return material;

@@ -1,6 +1,6 @@
-// The scene-graph seeds of the scene-file fuzzer's corpus read back with the library registered,
-// and every damaged form of them (cut short, or with any one byte changed) fails cleanly or reads
-// into objects that still work: a traversal read from a file runs a query.
+// The intersection seeds of the scene fuzzer's corpus, and every damaged form of them (cut short,
+// or with any one byte changed), fail cleanly or read into objects that still work: a traversal
+// or probe read from a file runs a query.
 
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/math/zeAABox.h>
@@ -64,9 +64,9 @@ TEST(zeSgCorpus, SeedsReadAndDamagedSeedsFailCleanly)
     Sg::zeArkRegisterForZEBFiles();
     Qel::Test::zeWarningCollector quiet;
     int seeds = 0;
-    for (const auto& file : std::filesystem::directory_iterator(ZE_ZEB_CORPUS_DIR))
+    for (const auto& file : std::filesystem::directory_iterator(ZE_SCENE_CORPUS_DIR))
     {
-        if (file.path().filename().string().rfind("sg-seed", 0) != 0)
+        if (file.path().filename().string().rfind("seed-intersect-", 0) != 0)
             continue;
         ++seeds;
         const std::vector<std::uint8_t> bytes = readBytes(file.path());
