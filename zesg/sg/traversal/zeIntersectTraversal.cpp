@@ -4,6 +4,7 @@
 #include <zesg/platform/attrs/zeGeometryAttr2.h>
 #include <zesg/platform/core/zeMetaObject.h>
 #include <zesg/platform/math/zeIntersect.h>
+#include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
@@ -362,7 +363,7 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node)
     const bool isGeometry = node->isOfType(zeGeometry::getClassTypeLazy());
     if (!isGeometry && isMissedByRays(node))
         return ZE_TRAVERSAL_PRUNE;
-    return intersect(node, isGeometry);
+    return intersect(node, isGeometry, node->isOfType(zeCompiledGraph::getClassTypeLazy()));
 }
 
 // Without volume hits to report, a sub-graph whose bound no ray meets holds nothing to find.
@@ -374,7 +375,7 @@ bool zeIntersectTraversal::isMissedByRays(const zeNode* node)
     return bound != nullptr && !anyRayMeets(*bound);
 }
 
-ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometry)
+ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometry, bool isCompiledGraph)
 {
     const Math::zeVolume* bound = worldBound(node);
     if (bound == nullptr)
@@ -389,7 +390,7 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometr
         if (result != ZE_TRAVERSAL_CONTINUE)
             return result;
     }
-    if (!isGeometry)
+    if (!isGeometry && !isCompiledGraph)
         return ZE_TRAVERSAL_CONTINUE;
     if (getMode(RAYS_VOLUME) != 0)
     {
@@ -397,7 +398,7 @@ ZE_TRAVERSAL_RETURN zeIntersectTraversal::intersect(zeNode* node, bool isGeometr
         if (result != ZE_TRAVERSAL_CONTINUE)
             return result;
     }
-    if (getMode(RAYS_POLYGON) != 0)
+    if (isGeometry && getMode(RAYS_POLYGON) != 0)
         return testTriangles(static_cast<zeGeometry*>(node));
     return ZE_TRAVERSAL_CONTINUE;
 }

@@ -173,8 +173,9 @@ private:
     /// True when nothing below `node` can be hit: no volume hits are wanted and no ray meets
     /// its bound. Handlers ask before they push anything.
     bool isMissedByRays(const zeNode* node);
-    /// intersect(node) for a node whose kind the caller knows, without isMissedByRays.
-    ZE_TRAVERSAL_RETURN intersect(zeNode* node, bool isGeometry);
+    /// intersect(node) for a node whose kind the caller knows, without isMissedByRays: rays meet
+    /// the bounds of geometry and compiled graphs only, triangles of geometry only.
+    ZE_TRAVERSAL_RETURN intersect(zeNode* node, bool isGeometry, bool isCompiledGraph = false);
     /// The bound of `node` in world space (a scratch copy when the stack holds more than the
     /// identity); null when it has none or it cannot be moved there.
     const Math::zeVolume* worldBound(const zeNode* node);

@@ -3,6 +3,8 @@
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr2.h>
 #include <zesg/platform/math/zeAABox.h>
+#include <zesg/sg/compile/zeBoundingBoxesMaker.h>
+#include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
@@ -19,40 +21,21 @@ ZE_TRAVERSAL_RETURN mapped(ZE_TRAVERSAL_RETURN result)
     return result == ZE_TRAVERSAL_STOP ? ZE_TRAVERSAL_STOP : ZE_TRAVERSAL_CONTINUE;
 }
 
-/// The box of the positions a stream-vertex attribute draws; false when it draws none.
-bool boxOf(const Attrs::zeGeometryAttr2& attribute, Math::zeVec3f& min, Math::zeVec3f& max)
+/// The box of an attribute without skinning data; min above max for any other attribute.
+void boxOf(Attrs::zeAttr* attribute, Math::zeVec3f& min, Math::zeVec3f& max)
 {
-    const Gfx::zeVertexData* stream = attribute.findVertexData(Gfx::ZE_GFX_COMPONENT_POSITION, 0);
-    if (stream == nullptr || !stream->isConsistent() || stream->getData() == nullptr)
-        return false;
-    const auto* positions = static_cast<const Math::zeVec3f*>(stream->getData()->getData());
-    bool found = false;
-    for (std::uint64_t element = 0; element < attribute.getElementCount(); ++element)
-    {
-        const std::int64_t vertex = attribute.getVertexOfElement(element);
-        if (vertex < 0 || vertex >= stream->getVertexCount())
-            break;
-        const Math::zeVec3f& p = positions[vertex];
-        min = found ? Math::zeVec3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)) : p;
-        max = found ? Math::zeVec3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)) : p;
-        found = true;
-    }
-    return found;
-}
-
-/// The box of an attribute without skinning data; false for any other attribute.
-bool boxOf(const Attrs::zeAttr* attribute, Math::zeVec3f& min, Math::zeVec3f& max)
-{
-    if (const auto* interleaved = Attrs::zeGeometryAttr::dynamicCast(attribute))
+    if (auto* interleaved = Attrs::zeGeometryAttr::dynamicCast(attribute))
     {
         const Gfx::zeVertexFormat format = interleaved->getVertexFormat();
-        return format.getBlendWeightCount() == 0 && format.getBlendIndexCount() == 0 && interleaved->getBound(min, max);
+        if (format.getBlendWeightCount() == 0 && format.getBlendIndexCount() == 0)
+            zeBoundingBoxesMaker::computeBound(interleaved, &min, &max);
     }
-    if (const auto* streams = Attrs::zeGeometryAttr2::dynamicCast(attribute))
-        return streams->getVertexArray() != nullptr &&
-               streams->getVertexArray()->findVertexData(Gfx::ZE_GFX_COMPONENT_BLEND_WEIGHT, 0) == nullptr &&
-               boxOf(*streams, min, max);
-    return false;
+    else if (auto* streams = Attrs::zeGeometryAttr2::dynamicCast(attribute))
+    {
+        if (streams->getVertexArray() != nullptr &&
+            streams->getVertexArray()->findVertexData(Gfx::ZE_GFX_COMPONENT_BLEND_WEIGHT, 0) == nullptr)
+            zeBoundingBoxesMaker::computeBound(streams, &min, &max);
+    }
 }
 
 /// Gives `geometry` the box of its unskinned attributes; false when none has a box.
@@ -64,9 +47,10 @@ bool giveBound(zeGeometry& geometry)
     bool found = false;
     for (std::int32_t i = 0; i < geometry.getGeometryAttrCount(); ++i)
     {
-        Math::zeVec3f low;
-        Math::zeVec3f high;
-        if (!boxOf(geometry.getGeometryAttr(i), low, high))
+        Math::zeVec3f low(kFar, kFar, kFar);
+        Math::zeVec3f high(-kFar, -kFar, -kFar);
+        boxOf(geometry.getGeometryAttr(i), low, high);
+        if (!(low.x <= high.x))
             continue;
         min.set(std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z));
         max.set(std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z));
@@ -148,7 +132,10 @@ ZE_TRAVERSAL_RETURN zeIntersectGroup(zeTraversal* traversal, Core::zeObject* nod
     if (group->getChildCount() == 0 || intersection->isMissedByRays(group))
         return ZE_TRAVERSAL_CONTINUE;
     intersection->pushNode(group);
-    ZE_TRAVERSAL_RETURN result = intersection->intersect(group, false);
+    // Rays meet the bound of a compiled graph as they meet a geometry's.
+    const bool isCompiledGraph = intersection->getMode(zeIntersectTraversal::RAYS_VOLUME) != 0 &&
+                                 group->isOfType(zeCompiledGraph::getClassTypeLazy());
+    ZE_TRAVERSAL_RETURN result = intersection->intersect(group, false, isCompiledGraph);
     if (result == ZE_TRAVERSAL_CONTINUE)
         result = visitChildren(traversal, *group);
     intersection->popNode();
