@@ -118,7 +118,7 @@ TEST(zeTimeTransform, ReadBackKeepsTheCurrentFields)
 // One test, in this order: the cache starts as (0, 0), and only a cached pair needs no period.
 TEST(zeCycleTime, CountsWholePeriodsAndKeepsTheRemainder)
 {
-    std::uint64_t remainder = 99;
+    unsigned long long remainder = 99; // the declared type, which std::uint64_t need not be
     EXPECT_EQ(getCycleTime(0, 0, &remainder), 0u);
     EXPECT_EQ(remainder, 0u);
     EXPECT_EQ(getCycleTime(10, 3, &remainder), 3u);

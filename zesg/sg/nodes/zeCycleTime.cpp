@@ -6,17 +6,17 @@ namespace {
 
 struct zeCycleTimeCache
 {
-    std::uint64_t time = 0;
-    std::uint64_t period = 0;
-    std::uint64_t cycle = 0;
-    std::uint64_t remainder = 0;
+    unsigned long long time = 0;
+    unsigned long long period = 0;
+    unsigned long long cycle = 0;
+    unsigned long long remainder = 0;
 };
 
 zeCycleTimeCache cache;
 
 } // namespace
 
-std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64_t* remainder)
+unsigned int getCycleTime(unsigned long long time, unsigned long long period, unsigned long long* remainder)
 {
     if (time != cache.time || period != cache.period)
     {
@@ -26,7 +26,7 @@ std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64
         cache.remainder = time - cache.cycle * period;
     }
     *remainder = cache.remainder;
-    return static_cast<std::uint32_t>(cache.cycle);
+    return static_cast<unsigned int>(cache.cycle);
 }
 
 } // namespace Qel::Sg

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace Qel::Sg {
 
 /// The number of whole periods in `time` (its low 32 bits), with what is left of `time` after
@@ -10,6 +8,6 @@ namespace Qel::Sg {
 ///
 /// The last (time, period) pair and its results are kept in a process-wide cache, so a repeated
 /// call divides nothing. Meant for one thread.
-std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64_t* remainder);
+unsigned int getCycleTime(unsigned long long time, unsigned long long period, unsigned long long* remainder);
 
 } // namespace Qel::Sg

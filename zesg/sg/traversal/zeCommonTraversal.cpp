@@ -56,7 +56,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeBillboard::getClassTypeLazy, &zeCommonTraverseBillboard},
     {&zeSwitch::getClassTypeLazy, &zeCommonTraverseSwitch},
     {&zeTransformRecorder::getClassTypeLazy, &zeCommonTraverseTransformRecorder},
-    {&zeStoreTransform::getClassTypeLazy, &zeCommonTraverseStoreTransform},
+    {&zeStoreTransform::getClassTypeLazy, &zeCommonTraverseTransformRecorder},
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
 };
