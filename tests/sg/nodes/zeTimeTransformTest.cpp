@@ -115,7 +115,7 @@ TEST(zeTimeTransform, ReadBackKeepsTheCurrentFields)
     EXPECT_EQ(read->getBias(), -9) << "not converted: the stored class is the current one";
 }
 
-// One test, in this order: the cache starts as (0, 0), and only a cached pair needs no period.
+// One test, in this order: the cache starts as (0, 0); a zero period never divides.
 TEST(zeCycleTime, CountsWholePeriodsAndKeepsTheRemainder)
 {
     unsigned long long remainder = 99; // the declared type, which std::uint64_t need not be
@@ -129,6 +129,8 @@ TEST(zeCycleTime, CountsWholePeriodsAndKeepsTheRemainder)
     EXPECT_EQ(getCycleTime((5ULL << 32) + 7, 1, &remainder), 7u) << "the low 32 bits of the count";
     EXPECT_EQ(getCycleTime((1ULL << 40) + 5, 1ULL << 8, &remainder), 0u);
     EXPECT_EQ(remainder, 5u);
+    EXPECT_EQ(getCycleTime(7, 0, &remainder), 0u) << "no division by a zero period";
+    EXPECT_EQ(remainder, 0u);
 }
 
 } // namespace zeTimeTransformTest

@@ -22,8 +22,9 @@ unsigned int getCycleTime(unsigned long long time, unsigned long long period, un
     {
         cache.time = time;
         cache.period = period;
-        cache.cycle = time / period;
-        cache.remainder = time - cache.cycle * period;
+        // A zero period gives what the first cached pair (0, 0) gives, whatever came before.
+        cache.cycle = period != 0 ? time / period : 0;
+        cache.remainder = period != 0 ? time - cache.cycle * period : 0;
     }
     *remainder = cache.remainder;
     return static_cast<unsigned int>(cache.cycle);
