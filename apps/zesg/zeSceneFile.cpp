@@ -1,6 +1,7 @@
 #include "apps/zesg/zeSceneFile.h"
 
 #include "apps/zesg/import/zeModelImporter.h"
+#include "apps/zesg/zeSceneAnimation.h"
 #include "apps/zesg/zeWarningCatcher.h"
 #include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeDirectory.h>
@@ -29,11 +30,14 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
     if (!loaded.isModel)
     {
         loaded.root = loadSceneFile(path, error);
+        if (loaded.root)
+            loaded.animations = zeSceneAnimation::summarize(loaded.root);
         return loaded;
     }
     zeImportedModel model = zeModelImporter::import(path, error);
     loaded.root = model.root;
     loaded.notes = std::move(model.notes);
+    loaded.animations = std::move(model.animations);
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 // The zesg command: render, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "apps/zesg/zeSceneAnimation.h"
 #include "apps/zesg/zeSceneFile.h"
 #include "apps/zesg/zeSceneRenderer.h"
 #include "apps/zesg/zeSceneStats.h"
@@ -8,6 +9,7 @@
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +40,8 @@ const char kRenderUsage[] =
     "scene through the culling traversal with OpenGL and writes the picture as PNG.\n"
     "  -o OUT.png        the picture to write (required)\n"
     "  --size WxH        picture size in pixels (default 1024x768)\n"
-    "  --time SECONDS    the scene time of the first frame (default 0)\n"
+    "  --time SECONDS    the scene time of the first frame (default 0): animated transforms, and\n"
+    "                    the cameras below them, take their pose at that time\n"
     "  --camera NAME     look through the camera node of that name (default: the file's first\n"
     "                    camera, or a view framing the whole scene when it has none)\n"
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
@@ -50,8 +53,9 @@ const char kImportUsage[] =
     "\n"
     "Reads a model file through assimp and writes it as a scene file: the node hierarchy as groups\n"
     "and transforms (names kept), meshes as geometry with their materials and textures, cameras and\n"
-    "lights, every node with its bounding box. Lines on the standard output tell what was left out\n"
-    "(skeletons, skins, morph targets, animations) or added (default lights). A damaged model, a\n"
+    "lights, the first animation as keyframe sequences on the transforms it drives, every node with\n"
+    "its bounding box. Lines on the standard output tell what was left out (skeletons, skins, morph\n"
+    "targets, further animations) or added (default lights). A damaged model, a\n"
     "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
     "error stream, exit status 1, and no scene file.\n";
 
@@ -60,7 +64,7 @@ const char kInfoUsage[] =
     "\n"
     "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
     "geometries, triangles, textures, cameras and lights (shared objects counted once), then what\n"
-    "an import left out or added.\n";
+    "an import left out or added, then the animations with their lengths and channel counts.\n";
 
 /// The exit status when the machine has no OpenGL device.
 constexpr int kNoDevice = 3;
@@ -92,6 +96,17 @@ bool parseSize(const char* text, Options& options)
            options.height > 0 && options.width <= 16384 && options.height <= 16384;
 }
 
+/// Seconds that stay within the nanosecond range of scene times, with room for the frames.
+bool parseTime(const char* text, Options& options)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || std::fabs(seconds) > 9e9)
+        return false;
+    options.time = seconds;
+    return true;
+}
+
 /// Reads the arguments after the command; an empty string when they are understood, else what
 /// is wrong.
 std::string parse(int argc, char** argv, Options& options)
@@ -111,7 +126,10 @@ std::string parse(int argc, char** argv, Options& options)
                 return std::string("bad --size \"") + argv[i] + "\" (expected WxH)";
         }
         else if (argument == "--time" && hasValue)
-            options.time = std::atof(argv[++i]);
+        {
+            if (!parseTime(argv[++i], options))
+                return std::string("bad --time \"") + argv[i] + "\" (expected seconds, at most 9e9 either way)";
+        }
         else if (argument == "--camera" && hasValue)
             options.camera = argv[++i];
         else if (argument == "--framing")
@@ -164,6 +182,7 @@ int render(const Options& options)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
         root = loaded.root;
+        Apps::zeSceneAnimation::pose(root, static_cast<std::int64_t>(options.time * 1e9));
         if (options.framing || !Apps::zeSceneView::throughCamera(root, "", view))
             view = Apps::zeSceneView::framing(root);
     }
@@ -218,6 +237,19 @@ int import(const Options& options)
     return 0;
 }
 
+void printAnimations(const std::vector<Apps::zeAnimationSummary>& animations)
+{
+    std::printf("animations: %zu\n", animations.size());
+    for (const Apps::zeAnimationSummary& animation : animations)
+    {
+        std::printf("animation \"%s\": %.3f s, %u node channels", animation.name.c_str(), animation.seconds,
+                    animation.nodeChannels);
+        if (animation.otherChannels > 0)
+            std::printf(", %u mesh and morph channels", animation.otherChannels);
+        std::printf("%s\n", animation.played ? " (played)" : "");
+    }
+}
+
 int info(const Options& options)
 {
     if (options.files.size() != 1 || !options.output.empty() || options.renderOptions)
@@ -235,6 +267,7 @@ int info(const Options& options)
                 static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
                 static_cast<long long>(stats.lights));
     printNotes(file, loaded.notes);
+    printAnimations(loaded.animations);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/zesg/import/zeAnimationConverter.h"
 #include <zesg/platform/core/zeSmartPointer.h>
 #include <zesg/sg/nodes/zeNode.h>
 
@@ -15,6 +16,8 @@ struct zeImportedModel
     zeSmartPointer<Sg::zeNode> root;
     /// One line per kind of content the graph leaves out or adds (skipped animations, skins ...).
     std::vector<std::string> notes;
+    /// The file's animations; the graph plays the one marked played.
+    std::vector<zeAnimationSummary> animations;
 };
 
 /// Reads model files through assimp (glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D and the other
