@@ -1,6 +1,6 @@
 #include "apps/zesg/zeDemoScene.h"
 
-#include "apps/zesg/import/zeGraphBounds.h"
+#include <zesg/view/zeGraphBounds.h>
 
 #include <zesg/platform/attrs/zeBlendFunctionAttr.h>
 #include <zesg/platform/attrs/zeBlendStateAttr.h>
@@ -214,7 +214,7 @@ zeDemoScene buildDemoScene()
     scene.root = make<Sg::zeGroup>();
     scene.root->setName("demo");
     scene.root->appendChild(lit);
-    zeGraphBounds::store(scene.root);
+    View::zeGraphBounds::store(scene.root);
     scene.view.makeLookAt({0, 5.5f, 12}, {0, 0.5f, -1}, {0, 1, 0});
     return scene;
 }

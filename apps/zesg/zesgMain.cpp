@@ -1,13 +1,13 @@
 // The zesg command: render, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
-#include "apps/zesg/zeSceneAnimation.h"
-#include "apps/zesg/zeSceneFile.h"
-#include "apps/zesg/zeSceneRenderer.h"
 #include "apps/zesg/zeSceneStats.h"
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeSceneAnimation.h>
+#include <zesg/view/zeSceneRenderer.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <cmath>
 #include <cstdio>
@@ -165,7 +165,7 @@ int render(const Options& options)
         return fail("more than one scene named", kUsageError);
     if (options.output.empty())
         return fail("no output picture named (-o OUT.png)", kUsageError);
-    Apps::zeSceneView view;
+    View::zeSceneView view;
     zeSmartPointer<Sg::zeNode> root;
     if (options.files.empty())
     {
@@ -177,25 +177,25 @@ int render(const Options& options)
     else
     {
         std::string error;
-        Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(options.files[0], error);
+        Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(options.files[0], error);
         if (!loaded.root)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
         root = loaded.root;
-        Apps::zeSceneAnimation::pose(root, static_cast<std::int64_t>(options.time * 1e9));
-        if (options.framing || !Apps::zeSceneView::throughCamera(root, "", view))
-            view = Apps::zeSceneView::framing(root);
+        View::zeSceneAnimation::pose(root, static_cast<std::int64_t>(options.time * 1e9));
+        if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
+            view = View::zeSceneView::framing(root);
     }
     if (options.framing && !options.camera.empty())
         return fail("--camera and --framing choose two different views", kUsageError);
-    if (!options.camera.empty() && !Apps::zeSceneView::throughCamera(root, options.camera, view))
+    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
 
-    Apps::zeSceneRenderer renderer;
+    View::zeSceneRenderer renderer;
     std::string error;
     if (!renderer.open(options.width, options.height, error))
         return fail("no OpenGL device: " + error, kNoDevice);
-    Apps::zeRenderStats stats;
+    View::zeRenderStats stats;
     zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, options.time, options.frames, stats);
     if (!picture)
         return fail("the picture cannot be read back from the device");
@@ -223,13 +223,13 @@ int import(const Options& options)
     if (options.files.size() != 1 || options.output.empty() || options.renderOptions)
         return fail("import takes one model file and -o SCENE.zeb (zesg import --help)", kUsageError);
     const std::string& model = options.files[0];
-    if (Apps::zeSceneFile::isSceneFile(model))
+    if (Import::zeSceneFile::isSceneFile(model))
         return fail(model + ": already a scene file, not a model file");
     std::string error;
-    Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(model, error);
+    Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(model, error);
     if (!loaded.root)
         return fail(error);
-    if (!Apps::zeSceneFile::save(loaded.root, options.output, error))
+    if (!Import::zeSceneFile::save(loaded.root, options.output, error))
         return fail(error);
     printNotes(model, loaded.notes);
     std::printf("%s: written from %s (%s)\n", options.output.c_str(), model.c_str(),
@@ -237,10 +237,10 @@ int import(const Options& options)
     return 0;
 }
 
-void printAnimations(const std::vector<Apps::zeAnimationSummary>& animations)
+void printAnimations(const std::vector<View::zeAnimationSummary>& animations)
 {
     std::printf("animations: %zu\n", animations.size());
-    for (const Apps::zeAnimationSummary& animation : animations)
+    for (const View::zeAnimationSummary& animation : animations)
     {
         std::printf("animation \"%s\": %.3f s, %u node channels", animation.name.c_str(), animation.seconds,
                     animation.nodeChannels);
@@ -256,7 +256,7 @@ int info(const Options& options)
         return fail("info takes one file (zesg info --help)", kUsageError);
     const std::string& file = options.files[0];
     std::string error;
-    Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(file, error);
+    Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(file, error);
     if (!loaded.root)
         return fail(error);
     const Apps::zeSceneStats stats = Apps::zeSceneStats::count(loaded.root);

@@ -1,9 +1,9 @@
 // Node animations brought in as keyframe sequences: the sequences give, at the files' own key
 // times, the matrices assimp composes from the same keys; bad channels are left out with a note.
 
-#include "apps/zesg/import/zeAnimationConverter.h"
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/zeSceneAnimation.h"
+#include <zesg/import/zeAnimationConverter.h>
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
@@ -56,7 +56,7 @@ void expectChannelsMatch(const std::string& file)
 {
     Sg::zeArkRegisterForZEBFiles();
     std::string error;
-    Apps::zeImportedModel model = Apps::zeModelImporter::import(file, error);
+    Import::zeImportedModel model = Import::zeModelImporter::import(file, error);
     ASSERT_TRUE(model.root) << error;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(file, 0);
@@ -109,13 +109,13 @@ TEST(zeAnimationImport, TheFileListsItsAnimationsAndPlaysTheFirst)
 {
     Sg::zeArkRegisterForZEBFiles();
     std::string error;
-    Apps::zeImportedModel model = Apps::zeModelImporter::import(kModels + "/ASE/CameraRollAnimWithChildObject.ase", error);
+    Import::zeImportedModel model = Import::zeModelImporter::import(kModels + "/ASE/CameraRollAnimWithChildObject.ase", error);
     ASSERT_TRUE(model.root) << error;
     ASSERT_EQ(model.animations.size(), 1u);
     EXPECT_EQ(model.animations[0].nodeChannels, 3u);
     EXPECT_DOUBLE_EQ(model.animations[0].seconds, 4.0);
     EXPECT_TRUE(model.animations[0].played);
-    const std::vector<Apps::zeAnimationSummary> inGraph = Apps::zeSceneAnimation::summarize(model.root);
+    const std::vector<View::zeAnimationSummary> inGraph = View::zeSceneAnimation::summarize(model.root);
     ASSERT_EQ(inGraph.size(), 1u);
     EXPECT_EQ(inGraph[0].nodeChannels, 3u);
 }
@@ -138,7 +138,7 @@ TEST(zeAnimationImport, BadChannelsAreLeftOutWithANote)
         channel.mNumPositionKeys = keys == late ? 1 : 2;
         channel.mPositionKeys = keys;
         std::string problem;
-        EXPECT_FALSE(Apps::zeAnimationConverter::convertChannel(channel, rest, 10, 10, problem));
+        EXPECT_FALSE(Import::zeAnimationConverter::convertChannel(channel, rest, 10, 10, problem));
         EXPECT_FALSE(problem.empty());
         channel.mPositionKeys = nullptr; // not ours to free
         channel.mNumPositionKeys = 0;
@@ -148,7 +148,7 @@ TEST(zeAnimationImport, BadChannelsAreLeftOutWithANote)
     channel.mPositionKeys = ordered;
     channel.mPostState = aiAnimBehaviour_REPEAT;
     std::string problem;
-    zeSmartPointer<Sg::zeTransformSequence1_5> sequence = Apps::zeAnimationConverter::convertChannel(channel, rest, 10, 20, problem);
+    zeSmartPointer<Sg::zeTransformSequence1_5> sequence = Import::zeAnimationConverter::convertChannel(channel, rest, 10, 20, problem);
     channel.mPositionKeys = nullptr;
     channel.mNumPositionKeys = 0;
     ASSERT_TRUE(sequence) << problem;

@@ -1,10 +1,10 @@
 // Model files brought in through the importer: counts against what assimp itself reports, and
 // damaged input of every kind refused with one message naming the file and the problem.
 
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/import/zeSceneConverter.h"
-#include "apps/zesg/import/zeTGAImage.h"
 #include "apps/zesg/zeSceneStats.h"
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeSceneConverter.h>
+#include <zesg/import/zeTGAImage.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>
@@ -140,7 +140,7 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
     {
         SCOPED_TRACE(model.path);
         std::string error;
-        Apps::zeImportedModel imported = Apps::zeModelImporter::import(model.path, error);
+        Import::zeImportedModel imported = Import::zeModelImporter::import(model.path, error);
         ASSERT_TRUE(imported.root) << error;
         const AssimpCounts expected = countWithAssimp(model.path);
         const Apps::zeSceneStats stats = Apps::zeSceneStats::count(imported.root);
@@ -159,7 +159,7 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
 TEST_F(zeModelImportTest, GeometryCarriesTheBoxOfItsVertices)
 {
     std::string error;
-    Apps::zeImportedModel box = Apps::zeModelImporter::import(kBox, error);
+    Import::zeImportedModel box = Import::zeModelImporter::import(kBox, error);
     ASSERT_TRUE(box.root) << error;
     auto* geometry = Sg::zeGeometry::dynamicCast(findNode(box.root, "Mesh"));
     ASSERT_NE(geometry, nullptr);
@@ -174,10 +174,9 @@ TEST_F(zeModelImportTest, GeometryCarriesTheBoxOfItsVertices)
 TEST_F(zeModelImportTest, SkippedContentIsReported)
 {
     std::string error;
-    Apps::zeImportedModel skin = Apps::zeModelImporter::import(kModels + "/glTF2/simple_skin/simple_skin.gltf", error);
+    Import::zeImportedModel skin = Import::zeModelImporter::import(kModels + "/glTF2/simple_skin/simple_skin.gltf", error);
     ASSERT_TRUE(skin.root) << error;
-    const std::vector<std::string> expected = {"skipped 1 animation (1 channel): not imported yet",
-                                               "skipped the skins of 1 mesh (2 bones): drawn in their rest pose",
+    const std::vector<std::string> expected = {"skipped the skins of 1 mesh (2 bones): drawn in their rest pose",
                                                "the model has no lights: two default lights added"};
     EXPECT_EQ(skin.notes, expected);
 }
@@ -225,7 +224,7 @@ TEST_F(zeModelImportTest, DamagedModelsGiveOneClearError)
     {
         SCOPED_TRACE(bad.path);
         std::string error;
-        Apps::zeImportedModel model = Apps::zeModelImporter::import(bad.path, error);
+        Import::zeImportedModel model = Import::zeModelImporter::import(bad.path, error);
         EXPECT_FALSE(model.root);
         EXPECT_TRUE(model.notes.empty());
         EXPECT_EQ(error.rfind(bad.path + ": ", 0), 0u) << error;
@@ -263,7 +262,7 @@ protected:
     std::string convert()
     {
         std::string error;
-        Apps::zeSceneConverter converter(scene, "");
+        Import::zeSceneConverter converter(scene, "");
         EXPECT_FALSE(converter.convert("hand-made", error));
         return error;
     }
@@ -275,7 +274,7 @@ protected:
 TEST_F(zeSceneConverterTest, TheSceneAsBuiltConverts)
 {
     std::string error;
-    Apps::zeSceneConverter converter(scene, "");
+    Import::zeSceneConverter converter(scene, "");
     zeSmartPointer<Sg::zeNode> root = converter.convert("hand-made", error);
     ASSERT_TRUE(root) << error;
     EXPECT_EQ(Apps::zeSceneStats::count(root).triangles, 1);
@@ -307,14 +306,14 @@ TEST_F(zeSceneConverterTest, HierarchiesThatLoopOrGoTooDeepAreRefused)
     child->mNumChildren = 0;
 
     aiNode* last = child;
-    for (std::int32_t depth = 3; depth <= Apps::zeSceneConverter::kMaxDepth; ++depth)
+    for (std::int32_t depth = 3; depth <= Import::zeSceneConverter::kMaxDepth; ++depth)
     {
         auto* deeper = new aiNode("level");
         last->addChildren(1, &deeper);
         last = deeper;
     }
     std::string error;
-    EXPECT_TRUE(Apps::zeSceneConverter(scene, "").convert("deep", error)) << error;
+    EXPECT_TRUE(Import::zeSceneConverter(scene, "").convert("deep", error)) << error;
     auto* tooDeep = new aiNode("too deep");
     last->addChildren(1, &tooDeep);
     EXPECT_EQ(convert(), "the node hierarchy is deeper than 1000 levels");
@@ -331,13 +330,13 @@ TEST(zeTGAImage, ReadsRunLengthPicturesAndRefusesCutOnes)
     tga += std::string{'\x81', '\x40', '\x00', '\x80'};
     std::string error;
     zeSmartPointer<Gfx::zeImage> image =
-        Apps::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size(), error);
+        Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size(), error);
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->getPixel(0, 0), 0xFF404040u);
     EXPECT_EQ(image->getPixel(1, 0), 0xFF404040u);
     EXPECT_EQ(image->getPixel(2, 0), 0xFF808080u);
     for (std::size_t size = 0; size < tga.size(); ++size)
-        EXPECT_FALSE(Apps::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), size, error))
+        EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), size, error))
             << size << " bytes";
 }
 

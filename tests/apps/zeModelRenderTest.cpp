@@ -1,10 +1,10 @@
 // Model files drawn the whole way: imported, bounded, culled, sorted and drawn with OpenGL, and
 // the same pictures again from the scene files the import writes.
 
-#include "apps/zesg/zeSceneFile.h"
-#include "apps/zesg/zeSceneRenderer.h"
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeSceneRenderer.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <gtest/gtest.h>
 
@@ -43,22 +43,22 @@ protected:
     /// The picture of `root` through its first camera, or from the framing view without one.
     zeSmartPointer<Gfx::zeImage> draw(Sg::zeNode* root)
     {
-        Apps::zeSceneView view;
-        if (!Apps::zeSceneView::throughCamera(root, "", view))
-            view = Apps::zeSceneView::framing(root);
-        Apps::zeRenderStats stats;
+        View::zeSceneView view;
+        if (!View::zeSceneView::throughCamera(root, "", view))
+            view = View::zeSceneView::framing(root);
+        View::zeRenderStats stats;
         return renderer.render(root, view, 0, 1, stats);
     }
 
     zeSmartPointer<Gfx::zeImage> drawFile(const std::string& path)
     {
         std::string error;
-        Apps::zeSceneFile::Loaded loaded = Apps::zeSceneFile::load(path, error);
+        Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(path, error);
         EXPECT_TRUE(loaded.root) << error;
         return loaded.root ? draw(loaded.root) : nullptr;
     }
 
-    Apps::zeSceneRenderer renderer;
+    View::zeSceneRenderer renderer;
 };
 
 TEST_F(zeModelRenderTest, ModelsLookLikeWhatTheyAre)
@@ -113,10 +113,10 @@ TEST_F(zeModelRenderTest, TheSceneFileOfAnImportDrawsTheSamePicture)
     {
         SCOPED_TRACE(model);
         std::string error;
-        Apps::zeSceneFile::Loaded imported = Apps::zeSceneFile::load(kModels + model, error);
+        Import::zeSceneFile::Loaded imported = Import::zeSceneFile::load(kModels + model, error);
         ASSERT_TRUE(imported.root) << error;
         const std::string saved = (folder / (std::filesystem::path(model).stem().string() + ".zeb")).string();
-        ASSERT_TRUE(Apps::zeSceneFile::save(imported.root, saved, error)) << error;
+        ASSERT_TRUE(Import::zeSceneFile::save(imported.root, saved, error)) << error;
         zeSmartPointer<Gfx::zeImage> direct = draw(imported.root);
         zeSmartPointer<Gfx::zeImage> fromFile = drawFile(saved);
         ASSERT_TRUE(direct && fromFile);

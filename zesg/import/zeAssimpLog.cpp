@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeAssimpLog.h"
+#include <zesg/import/zeAssimpLog.h>
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/LogStream.hpp>
@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -58,4 +58,4 @@ zeAssimpLog::~zeAssimpLog()
     Assimp::DefaultLogger::kill();
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,11 +1,11 @@
-#include "apps/zesg/zeSceneRenderer.h"
+#include <zesg/view/zeSceneRenderer.h>
 
 #include <zesg/platform/attrs/zeClearAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/sg/render/zeSorter.h>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -81,4 +81,4 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
     return picture;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View

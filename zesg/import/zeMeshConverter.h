@@ -7,7 +7,7 @@
 
 struct aiMesh;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// One model mesh as a geometry attribute: positions, normals, the first colour set, every
 /// texture coordinate set (u and v), and the faces as points, lines or triangles over 16-bit
@@ -28,4 +28,4 @@ private:
     static bool fillIndices(const aiMesh& mesh, Attrs::zeGeometryAttr& geometry);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 /// Where a picture of a scene is seen from: the view matrix, the fields of view in degrees (a
 /// negative horizontal one follows from the vertical one and the picture's shape) and the clip
@@ -28,4 +28,4 @@ struct zeSceneView
     static bool throughCamera(Sg::zeNode* root, const std::string& name, zeSceneView& view);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

@@ -1,11 +1,11 @@
-#include "apps/zesg/import/zeMeshConverter.h"
+#include <zesg/import/zeMeshConverter.h>
 
 #include <assimp/mesh.h>
 
 #include <cmath>
 #include <limits>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool zeMeshConverter::fillIndices(const aiMesh& mesh, Attrs::zeGeometryAttr& geo
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

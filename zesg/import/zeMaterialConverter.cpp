@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeMaterialConverter.h"
+#include <zesg/import/zeMaterialConverter.h>
 
 #include <zesg/platform/attrs/zeBlendFunctionAttr.h>
 #include <zesg/platform/attrs/zeBlendStateAttr.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -143,4 +143,4 @@ void zeMaterialConverter::addFaceCulling(const aiMaterial& material, Attrs::zeAt
     attributes.append(culling);
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

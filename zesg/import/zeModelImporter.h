@@ -1,13 +1,13 @@
 #pragma once
 
-#include "apps/zesg/import/zeAnimationConverter.h"
 #include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// One model file brought in as a graph.
 struct zeImportedModel
@@ -17,7 +17,7 @@ struct zeImportedModel
     /// One line per kind of content the graph leaves out or adds (skipped animations, skins ...).
     std::vector<std::string> notes;
     /// The file's animations; the graph plays the one marked played.
-    std::vector<zeAnimationSummary> animations;
+    std::vector<View::zeAnimationSummary> animations;
 };
 
 /// Reads model files through assimp (glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D and the other
@@ -36,4 +36,4 @@ private:
     static bool checkFile(const std::string& path, std::string& problem);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

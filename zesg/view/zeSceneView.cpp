@@ -1,15 +1,15 @@
-#include "apps/zesg/zeSceneView.h"
+#include <zesg/view/zeSceneView.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool zeSceneView::throughCamera(Sg::zeNode* root, const std::string& name, zeSce
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View

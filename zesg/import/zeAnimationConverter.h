@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/nodes/zeNode.h>
 
@@ -14,19 +15,9 @@ struct aiNode;
 struct aiNodeAnim;
 struct aiScene;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
-/// One animation of a model file, as `zesg info` lists it.
-struct zeAnimationSummary
-{
-    std::string name;
-    double seconds = 0;
-    /// Node channels, and channels of meshes and morph targets (never played).
-    std::uint32_t nodeChannels = 0;
-    std::uint32_t otherChannels = 0;
-    /// True for the one animation the graph plays.
-    bool played = false;
-};
+using View::zeAnimationSummary;
 
 /// Brings a model's node animation in: each channel of the first animation becomes a keyframe
 /// sequence (translation, quaternion rotation, scale) on the transform of the node it drives,
@@ -63,4 +54,4 @@ private:
     std::vector<zeAnimationSummary> _summaries;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

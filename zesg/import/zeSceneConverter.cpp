@@ -1,7 +1,6 @@
-#include "apps/zesg/import/zeSceneConverter.h"
+#include <zesg/import/zeSceneConverter.h>
 
-#include "apps/zesg/import/zeGraphBounds.h"
-#include "apps/zesg/import/zeMeshConverter.h"
+#include <zesg/import/zeMeshConverter.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/platform/attrs/zeLightingStateAttr.h>
 #include <zesg/sg/nodes/zeCamera.h>
@@ -9,6 +8,7 @@
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/view/zeGraphBounds.h>
 
 #include <assimp/scene.h>
 
@@ -16,7 +16,7 @@
 #include <set>
 #include <tuple>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -111,7 +111,7 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::convert(const std::string& name, st
     _animations.attach(hierarchy, _notes);
     noteSkippedContent();
     zeSmartPointer<Sg::zeNode> root = wrap(hierarchy, name);
-    zeGraphBounds::store(root);
+    View::zeGraphBounds::store(root);
     return root;
 }
 
@@ -380,4 +380,4 @@ void zeSceneConverter::noteSkippedContent()
         _notes.push_back("skipped " + counted(otherLights, "area light") + ": not drawn");
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -4,7 +4,7 @@
 #include <zesg/platform/math/zeAABox.h>
 #include <zesg/sg/nodes/zeNode.h>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 /// Box bounds for a graph, worked out from the vertices up. The walk keeps its own stack (model
 /// hierarchies can be deeper than a call stack should go) and visits each shared sub-graph once;
@@ -30,4 +30,4 @@ private:
     static zeSmartPointer<Math::zeAABox> walk(Sg::zeNode* root, bool storing);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

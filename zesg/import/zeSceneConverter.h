@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/zesg/import/zeAnimationConverter.h"
-#include "apps/zesg/import/zeMaterialConverter.h"
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeAnimationConverter.h>
+#include <zesg/import/zeMaterialConverter.h>
+#include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeLightAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
@@ -16,7 +16,7 @@
 struct aiNode;
 struct aiScene;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Turns an assimp scene into a graph of the library's nodes:
 ///
@@ -73,4 +73,4 @@ private:
     std::vector<std::string> _notes;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

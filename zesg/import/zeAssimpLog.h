@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Listens to assimp's log while one import runs. assimp mends some damaged input on its own and
 /// only says so in its log (faces naming vertices that do not exist are dropped with a
@@ -26,4 +26,4 @@ private:
     std::string _droppedInput;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

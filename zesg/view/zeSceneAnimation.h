@@ -1,12 +1,24 @@
 #pragma once
 
-#include "apps/zesg/import/zeAnimationConverter.h"
 #include <zesg/sg/nodes/zeNode.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::View {
+
+/// One animation of a scene or model file, as `zesg info` lists it.
+struct zeAnimationSummary
+{
+    std::string name;
+    double seconds = 0;
+    /// Node channels, and channels of meshes and morph targets (never played).
+    std::uint32_t nodeChannels = 0;
+    std::uint32_t otherChannels = 0;
+    /// True for the one animation the graph plays.
+    bool played = false;
+};
 
 /// The animation a graph holds: its transforms driven by transform sources.
 class zeSceneAnimation
@@ -24,4 +36,4 @@ private:
     static void forEachDriven(Sg::zeNode* root, Visit visit);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "apps/zesg/import/zeAnimationConverter.h"
 #include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// The files the zesg command takes: scene files (ZEB: a name ending in .zeb, or a file that
 /// starts as scene files do) and model files (everything else).
@@ -22,7 +22,7 @@ public:
         /// What an import left out or added, one line each (empty for scene files).
         std::vector<std::string> notes;
         /// A model's animations; for a scene file the one its driven transforms make up.
-        std::vector<zeAnimationSummary> animations;
+        std::vector<View::zeAnimationSummary> animations;
         bool isModel = false;
     };
 
@@ -39,4 +39,4 @@ private:
     static zeSmartPointer<Sg::zeNode> loadSceneFile(const std::string& path, std::string& error);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeGraphBounds.h"
+#include <zesg/view/zeGraphBounds.h>
 
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 namespace {
 
@@ -104,4 +104,4 @@ zeSmartPointer<Math::zeAABox> zeGraphBounds::walk(Sg::zeNode* root, bool storing
     return extents[root].box;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View

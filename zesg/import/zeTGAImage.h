@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Truevision TGA pictures, which older model formats (Collada, 3DS, X) name as textures beside
 /// PNG and JPEG: uncompressed or run-length encoded true-colour (24 or 32 bits) and grey (8
@@ -20,4 +20,4 @@ zeSmartPointer<Gfx::zeImage> decode(const std::uint8_t* bytes, std::size_t size,
 
 } // namespace zeTGAImage
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

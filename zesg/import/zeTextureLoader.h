@@ -11,7 +11,7 @@
 struct aiScene;
 struct aiTexture;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// The textures a model's materials name, each read once: pictures embedded in the model
 /// (compressed PNG, JPEG or TGA data, or raw texels) and picture files beside it. A picture
@@ -39,4 +39,4 @@ private:
     std::map<std::string, zeSmartPointer<Attrs::zeTextureAttr>> _loaded;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

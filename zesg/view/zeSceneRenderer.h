@@ -1,16 +1,16 @@
 #pragma once
 
-#include "apps/zesg/zeSceneView.h"
 #include <zesg/platform/core/zeSmartPointer.h>
-#include <zesg/platform/gl/zeGLVisualContext.h>
 #include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/gl/zeGLVisualContext.h>
 #include <zesg/sg/nodes/zeNode.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
+#include <zesg/view/zeSceneView.h>
 
 #include <cstdint>
 #include <string>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 /// What drawing the last frame took.
 struct zeRenderStats
@@ -46,4 +46,4 @@ private:
     std::int32_t _height = 0;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::View

@@ -1,6 +1,6 @@
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeTextureLoader.h>
 
-#include "apps/zesg/import/zeTGAImage.h"
+#include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/gl/zeImageFile.h>
 
 #include <assimp/scene.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -142,4 +142,4 @@ zeSmartPointer<Gfx::zeImage> zeTextureLoader::decode(const std::uint8_t* bytes, 
     return image;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,9 +1,9 @@
-#include "apps/zesg/import/zeTGAImage.h"
+#include <zesg/import/zeTGAImage.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -119,4 +119,4 @@ zeSmartPointer<Gfx::zeImage> zeTGAImage::decode(const std::uint8_t* bytes, std::
     return image;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

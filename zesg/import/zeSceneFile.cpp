@@ -1,8 +1,8 @@
-#include "apps/zesg/zeSceneFile.h"
+#include <zesg/import/zeSceneFile.h>
 
-#include "apps/zesg/import/zeModelImporter.h"
-#include "apps/zesg/zeSceneAnimation.h"
-#include "apps/zesg/zeWarningCatcher.h"
+#include <zesg/import/zeModelImporter.h>
+#include <zesg/import/zeWarningCatcher.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeDirectory.h>
 #include <zesg/platform/core/zeResource.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 bool zeSceneFile::isSceneFile(const std::string& path)
 {
@@ -31,7 +31,7 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
     {
         loaded.root = loadSceneFile(path, error);
         if (loaded.root)
-            loaded.animations = zeSceneAnimation::summarize(loaded.root);
+            loaded.animations = View::zeSceneAnimation::summarize(loaded.root);
         return loaded;
     }
     zeImportedModel model = zeModelImporter::import(path, error);
@@ -70,4 +70,4 @@ bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& e
     return true;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

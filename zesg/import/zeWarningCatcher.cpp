@@ -1,8 +1,8 @@
-#include "apps/zesg/zeWarningCatcher.h"
+#include <zesg/import/zeWarningCatcher.h>
 
 #include <zesg/platform/core/zeReportWarning.h>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -40,4 +40,4 @@ int zeWarningCatcher::collect(const char* text, const char*)
     return Core::kZEWarningContinue;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,4 +1,4 @@
-#include "apps/zesg/import/zeAnimationConverter.h"
+#include <zesg/import/zeAnimationConverter.h>
 
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeTransform.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -254,4 +254,4 @@ zeSmartPointer<zeTransformSequence1_5> zeAnimationConverter::convertChannel(cons
     return sequence;
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

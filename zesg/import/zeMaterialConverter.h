@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/zesg/import/zeTextureLoader.h"
+#include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
 
@@ -8,7 +8,7 @@
 
 struct aiMaterial;
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// A model's material as render attributes, for the attribute set above the geometry that uses
 /// it: its colours and shininess (zeMaterialAttr), its first diffuse (or base colour) texture
@@ -32,4 +32,4 @@ private:
     zeTextureLoader& _textures;
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

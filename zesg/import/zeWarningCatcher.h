@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 /// Holds back the warnings reported while it lives, so that a failure can give its cause in its
 /// one message. Warnings of work that went well are reported after all when the catcher ends.
@@ -28,4 +28,4 @@ private:
     int (*_previous)(const char*, const char*);
 };
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

@@ -1,7 +1,7 @@
-#include "apps/zesg/import/zeModelImporter.h"
+#include <zesg/import/zeModelImporter.h>
 
-#include "apps/zesg/import/zeAssimpLog.h"
-#include "apps/zesg/import/zeSceneConverter.h"
+#include <zesg/import/zeAssimpLog.h>
+#include <zesg/import/zeSceneConverter.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace Qel::Apps {
+namespace Qel::Import {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool zeModelImporter::checkFile(const std::string& path, std::string& problem)
     return problem.empty();
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::Import

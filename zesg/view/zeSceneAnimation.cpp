@@ -1,4 +1,4 @@
-#include "apps/zesg/zeSceneAnimation.h"
+#include <zesg/view/zeSceneAnimation.h>
 
 #include <zesg/sg/animation/zeTransformSequence.h>
 #include <zesg/sg/nodes/zeGroup.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Qel::Apps {
+namespace Qel::View {
 
 template <class Visit>
 void zeSceneAnimation::forEachDriven(Sg::zeNode* root, Visit visit)
@@ -50,4 +50,4 @@ std::vector<zeAnimationSummary> zeSceneAnimation::summarize(Sg::zeNode* root)
     return {summary};
 }
 
-} // namespace Qel::Apps
+} // namespace Qel::View
