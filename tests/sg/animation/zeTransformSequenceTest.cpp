@@ -457,9 +457,9 @@ TEST(zeTransformSequence, CompressionRestoresTheKeysWithinItsStep)
     EXPECT_EQ(data->getCompressedQuatList()->getCount(), 16);
     EXPECT_EQ(data->getCompressedTimeList(), nullptr);
 
-    ASSERT_TRUE(sequence->uncompress(true));
-    EXPECT_FALSE(sequence->compressed());
     const float translationStep = data->_translationRange / 131070 + 1e-4f;
+    ASSERT_TRUE(sequence->uncompress(true));
+    EXPECT_FALSE(sequence->compressed()) << "the payload is released";
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_TRUE(Sequence::compareTranslations(*sequence->getTranslation(i), translations[static_cast<std::size_t>(i)],
@@ -526,21 +526,8 @@ TEST(zeTransformSequence, OlderDataIsReadWithItsTimesInSeconds)
     old->_xlateList->append({0, 0, 0});
     old->_xlateList->append({2, 0, 0});
     old->_startTime = 2.0;
-    Core::zeZEBContents written;
-    written.entries.push_back({Core::zeStringRef("old"), old.get()});
-    std::vector<std::uint8_t> bytes;
-    Core::zeZEBWriter().writeToMemory(written, bytes);
-    const std::string from = "zeTestTransformSeqn";
-    const std::string to = "zeTransformSequence";
-    const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-    ASSERT_NE(at, bytes.end());
-    std::copy(to.begin(), to.end(), at);
-
-    zeArkRegisterForZEBFiles();
-    Core::zeZEBContents read;
-    Core::zeZEBReader reader;
-    ASSERT_EQ(reader.readFromMemory(bytes.data(), bytes.size(), "old.zeb", read), kSuccess) << reader.getError();
-    auto* current = Sequence::dynamicCast(read.entries[0].object.get());
+    zeSmartPointer<Core::zeObject> read = saveAsAndRead(old, "zeTransformSequence");
+    auto* current = Sequence::dynamicCast(read.get());
     ASSERT_NE(current, nullptr);
     ASSERT_EQ(current->getKeyFrameCount(), 2);
     EXPECT_EQ(current->getTimeAsLong(1), 500'000'000);

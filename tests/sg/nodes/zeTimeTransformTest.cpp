@@ -85,21 +85,8 @@ TEST(zeTimeTransform, OlderDataIsReadWithItsScaleAndItsBiasInSeconds)
     zeSmartPointer<zeTestTimeXform> old = zeTestTimeXform::_instantiateRef();
     old->_scale = 2.0;
     old->_bias = 1.5;
-    Core::zeZEBContents written;
-    written.entries.push_back({Core::zeStringRef("old"), old.get()});
-    std::vector<std::uint8_t> bytes;
-    Core::zeZEBWriter().writeToMemory(written, bytes);
-    const std::string from = "zeTestTimeXform";
-    const std::string to = "zeTimeTransform";
-    const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-    ASSERT_NE(at, bytes.end());
-    std::copy(to.begin(), to.end(), at);
-
-    zeArkRegisterForZEBFiles();
-    Core::zeZEBContents read;
-    Core::zeZEBReader reader;
-    ASSERT_EQ(reader.readFromMemory(bytes.data(), bytes.size(), "old.zeb", read), kSuccess) << reader.getError();
-    auto* current = zeTimeTransform1_5::dynamicCast(read.entries[0].object.get());
+    zeSmartPointer<Core::zeObject> read = saveAsAndRead(old, "zeTimeTransform");
+    auto* current = zeTimeTransform1_5::dynamicCast(read.get());
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->getScale(), 2.0f);
     EXPECT_EQ(current->getBias(), 1'500'000'000);
