@@ -9,11 +9,14 @@
 #include <zesg/view/zeSceneRenderer.h>
 #include <zesg/view/zeSceneView.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qel;
@@ -26,9 +29,11 @@ const char kUsage[] =
     "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
+    "  --version                            print the version\n"
     "\n"
     "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
-    "(glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D ...). `zesg COMMAND --help` tells more.\n"
+    "(glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D ...). Options take their value as `--size 640x480`\n"
+    "or `--size=640x480`. `zesg COMMAND --help` tells more.\n"
     "Exit status: 0 on success, 2 for a command line that is not understood, 3 when render finds\n"
     "no OpenGL device, 1 on any other failure (one line on the standard error stream says which).\n";
 
@@ -39,7 +44,7 @@ const char kRenderUsage[] =
     "Draws a scene file, a model file (imported in memory) or, without a file, the built-in demo\n"
     "scene through the culling traversal with OpenGL and writes the picture as PNG.\n"
     "  -o OUT.png        the picture to write (required)\n"
-    "  --size WxH        picture size in pixels (default 1024x768)\n"
+    "  --size WxH        picture size in pixels (default 1024x768, at most 16384x16384)\n"
     "  --time SECONDS    the scene time of the first frame (default 0): animated transforms, and\n"
     "                    the cameras below them, take their pose at that time\n"
     "  --camera NAME     look through the camera node of that name (default: the file's first\n"
@@ -90,62 +95,122 @@ int fail(const std::string& message, int status = 1)
     return status;
 }
 
-bool parseSize(const char* text, Options& options)
+/// The largest picture side: the OpenGL devices we draw on offer render buffers this large.
+constexpr std::int32_t kMaxPictureSide = 16384;
+
+/// `text` as a whole number or a decimal number; false when it is anything else.
+template <class Number>
+bool parseNumber(std::string_view text, Number& number)
 {
-    return std::sscanf(text, "%dx%d", &options.width, &options.height) == 2 && options.width > 0 &&
-           options.height > 0 && options.width <= 16384 && options.height <= 16384;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
+}
+
+std::string parseSize(std::string_view text, Options& options)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || !parseNumber(text.substr(0, x), options.width) ||
+        !parseNumber(text.substr(x + 1), options.height) || options.width < 1 || options.height < 1)
+        return "bad --size \"" + std::string(text) + "\" (expected WxH, such as 1024x768)";
+    if (options.width > kMaxPictureSide || options.height > kMaxPictureSide)
+        return "--size " + std::string(text) + " is too large: the largest picture is " +
+               std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide);
+    return "";
 }
 
 /// Seconds that stay within the nanosecond range of scene times, with room for the frames.
-bool parseTime(const char* text, Options& options)
+std::string parseTime(std::string_view text, Options& options)
 {
-    char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(seconds) || std::fabs(seconds) > 9e9)
-        return false;
-    options.time = seconds;
-    return true;
+    if (!parseNumber(text, options.time))
+        return "--time takes a number of seconds";
+    if (!std::isfinite(options.time) || std::fabs(options.time) > 9e9)
+        return "--time " + std::string(text) + " is out of range: at most 9e9 seconds either way";
+    return "";
 }
 
-/// Reads the arguments after the command; an empty string when they are understood, else what
-/// is wrong.
+/// An option of the commands: its name, whether it takes a value, whether only render takes it,
+/// and what it does with its value (an empty string when the value is understood, else what is
+/// wrong with it).
+struct Option
+{
+    const char* name;
+    bool takesValue;
+    bool renderOnly;
+    std::string (*apply)(std::string_view value, Options& options);
+};
+
+constexpr Option kOptions[] = {
+    {"-o", true, false, [](std::string_view value, Options& options) {
+         options.output = value;
+         return std::string();
+     }},
+    {"--size", true, true, parseSize},
+    {"--time", true, true, parseTime},
+    {"--camera", true, true, [](std::string_view value, Options& options) {
+         options.camera = value;
+         return std::string();
+     }},
+    {"--framing", false, true, [](std::string_view, Options& options) {
+         options.framing = true;
+         return std::string();
+     }},
+    {"--frames", true, true, [](std::string_view value, Options& options) {
+         return parseNumber(value, options.frames) && options.frames >= 1 ? std::string()
+                                                                           : "--frames takes a positive number";
+     }},
+};
+
+const Option* findOption(std::string_view name)
+{
+    for (const Option& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+/// Reads the arguments after the command, options as "--name value" or "--name=value"; an empty
+/// string when they are understood, else what is wrong.
 std::string parse(int argc, char** argv, Options& options)
 {
     for (int i = 2; i < argc; ++i)
     {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const bool isRenderOption = argument == "--size" || argument == "--time" || argument == "--camera" ||
-                                    argument == "--framing" || argument == "--frames";
-        options.renderOptions = options.renderOptions || isRenderOption;
-        if (argument == "-o" && hasValue)
-            options.output = argv[++i];
-        else if (argument == "--size" && hasValue)
+        std::string_view argument = argv[i];
+        if (argument.empty() || argument[0] != '-')
         {
-            if (!parseSize(argv[++i], options))
-                return std::string("bad --size \"") + argv[i] + "\" (expected WxH)";
+            options.files.emplace_back(argument);
+            continue;
         }
-        else if (argument == "--time" && hasValue)
+        const std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string_view::npos;
+        const Option* option = findOption(argument.substr(0, equals));
+        if (option == nullptr)
+            return "unknown option " + std::string(argument);
+        std::string_view value;
+        if (equals != std::string_view::npos)
         {
-            if (!parseTime(argv[++i], options))
-                return std::string("bad --time \"") + argv[i] + "\" (expected seconds, at most 9e9 either way)";
+            if (!option->takesValue)
+                return std::string(option->name) + " takes no value";
+            value = argument.substr(equals + 1);
         }
-        else if (argument == "--camera" && hasValue)
-            options.camera = argv[++i];
-        else if (argument == "--framing")
-            options.framing = true;
-        else if (argument == "--frames" && hasValue)
+        else if (option->takesValue)
         {
-            options.frames = std::atoi(argv[++i]);
-            if (options.frames < 1)
-                return "--frames takes a positive number";
+            if (i + 1 == argc)
+                return std::string(option->name) + " needs a value";
+            value = argv[++i];
         }
-        else if (!argument.empty() && argument[0] == '-')
-            return "unknown or incomplete option " + argument;
-        else
-            options.files.push_back(argument);
+        options.renderOptions = options.renderOptions || option->renderOnly;
+        if (std::string problem = option->apply(value, options); !problem.empty())
+            return problem;
     }
     return "";
+}
+
+/// True when `name` ends in `extension` (".png"), in any case.
+bool hasExtension(const std::string& name, std::string_view extension)
+{
+    return name.size() > extension.size() &&
+           std::equal(extension.begin(), extension.end(), name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 void printNotes(const std::string& file, const std::vector<std::string>& notes)
@@ -165,6 +230,8 @@ int render(const Options& options)
         return fail("more than one scene named", kUsageError);
     if (options.output.empty())
         return fail("no output picture named (-o OUT.png)", kUsageError);
+    if (!hasExtension(options.output, ".png"))
+        return fail(options.output + ": pictures are written as PNG; name the output .png", kUsageError);
     View::zeSceneView view;
     zeSmartPointer<Sg::zeNode> root;
     if (options.files.empty())
@@ -222,6 +289,8 @@ int import(const Options& options)
 {
     if (options.files.size() != 1 || options.output.empty() || options.renderOptions)
         return fail("import takes one model file and -o SCENE.zeb (zesg import --help)", kUsageError);
+    if (!hasExtension(options.output, ".zeb"))
+        return fail(options.output + ": scene files are written as ZEB; name the output .zeb", kUsageError);
     const std::string& model = options.files[0];
     if (Import::zeSceneFile::isSceneFile(model))
         return fail(model + ": already a scene file, not a model file");
@@ -294,6 +363,11 @@ bool isHelp(const char* argument)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("zesg %s\n", ZE_VERSION);
+        return 0;
+    }
     if (argc < 2 || isHelp(argv[1]))
     {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);

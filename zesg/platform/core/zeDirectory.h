@@ -1,15 +1,14 @@
 #pragma once
 
+#include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeFields.h>
+#include <zesg/platform/core/zeInfo.h>
 #include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeObjectDirEntry.h>
 #include <zesg/platform/core/zeObjectList.h>
 #include <zesg/platform/core/zeZEBContents.h>
 
 namespace Qel::Core {
-
-class zeDirEntry;
-class zeInfo;
-class zeObjectDirEntry;
 
 /// What a scene file holds: shared entries (objects, named or not) and information objects.
 class zeDirectory : public zeNamedObject

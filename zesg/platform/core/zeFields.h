@@ -67,6 +67,7 @@ ZE_VALUE_FIELD_TRAITS(double, zeDoubleMetaField)
 ZE_VALUE_FIELD_TRAITS(zeStringRef, zeStringMetaField)
 ZE_VALUE_FIELD_TRAITS(void*, zeRawRefMetaField)
 
+/// A fixed array of bytes: one field of N elements.
 template <std::size_t N>
 struct zeFieldTraits<std::uint8_t[N]>
 {
@@ -74,6 +75,7 @@ struct zeFieldTraits<std::uint8_t[N]>
     static void configure(MetaField* field) { field->setElementCount(static_cast<std::int32_t>(N)); }
 };
 
+/// A fixed array of floats: one field of N elements.
 template <std::size_t N>
 struct zeFieldTraits<float[N]>
 {
@@ -81,6 +83,7 @@ struct zeFieldTraits<float[N]>
     static void configure(MetaField* field) { field->setElementCount(static_cast<std::int32_t>(N)); }
 };
 
+/// A reflected enumeration, stored as its 32-bit value and named by its meta enumeration.
 template <class E>
     requires std::is_enum_v<E>
 struct zeFieldTraits<E>
@@ -93,6 +96,7 @@ struct zeFieldTraits<E>
     }
 };
 
+/// A counted reference to an object of class T (or derived from it).
 template <class T>
 struct zeFieldTraits<zeSmartPointer<T>>
 {
@@ -108,6 +112,7 @@ struct zeFieldTraits<zeSmartPointer<T>>
     }
 };
 
+/// An uncounted reference to an object of class T (or derived from it).
 template <class T>
     requires std::is_class_v<T>
 struct zeFieldTraits<T*>
@@ -124,6 +129,7 @@ struct zeFieldTraits<T*>
     }
 };
 
+/// An array of elements of type E that carries its count (a memory reference).
 template <class E>
 struct zeFieldTraits<zeMemoryRef<E>>
 {
@@ -226,6 +232,7 @@ private:
 template <class M>
 struct zeMemberPointer;
 
+/// The class and the type of the member a pointer to member names.
 template <class C, class T>
 struct zeMemberPointer<T C::*>
 {

@@ -8,8 +8,6 @@
 
 namespace Qel::Core {
 
-class zeInfo;
-
 /// Scene files by name: each file is loaded once and its directory handed out until it is
 /// unloaded. Relative names are looked up in the working folder, the application's folder and
 /// then the search list. The system directory holds information objects registered by classes

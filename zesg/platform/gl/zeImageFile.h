@@ -2,14 +2,13 @@
 
 #include <zesg/platform/core/zeResult.h>
 #include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/platform/gfx/zeImage.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Qel::Gfx {
-
-class zeImage;
 
 /// Pictures in files people open: PNG written and read, JPEG read. Failures name the file and
 /// the reason in `error`.
