@@ -1,15 +1,24 @@
-// Scene-file speed: writes and reads a graph of 100,000 small objects.
+// Scene-file speed: writes and reads graphs of 10,000 and 100,000 small objects, in memory and
+// as files saved and loaded through the resource (whose directory names every object, as the
+// zesg command's saves do).
 
 #include "bench/zeBenchTableReporter.h"
 #include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeDirectory.h>
 #include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeResource.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/core/zeZEBWriter.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qel;
 using namespace Qel::Core;
@@ -42,14 +51,12 @@ public:
 ZE_DEFINE_OBJECT(zeBenchRoot, zeBenchItem)
 ZE_DEFINE_FIELDS(zeBenchRoot)
 
-constexpr int kObjects = 100000;
-
-zeZEBContents makeGraph()
+zeSmartPointer<zeBenchRoot> makeRoot(std::int32_t objects)
 {
     zeSmartPointer<zeBenchRoot> root = zeBenchRoot::_instantiateRef();
-    zeBenchRoot::k_items->allocateFieldMemory(root, kObjects);
+    zeBenchRoot::k_items->allocateFieldMemory(root, objects);
     zeSmartPointer<zeBenchItem> shared = zeBenchItem::_instantiateRef();
-    for (int i = 0; i < kObjects; ++i)
+    for (std::int32_t i = 0; i < objects; ++i)
     {
         zeSmartPointer<zeBenchItem> item = zeBenchItem::_instantiateRef();
         item->_index = i;
@@ -59,8 +66,13 @@ zeZEBContents makeGraph()
             item->setName("item");
         root->_items[i] = item.get();
     }
+    return root;
+}
+
+zeZEBContents makeGraph(std::int32_t objects)
+{
     zeZEBContents contents;
-    contents.entries.push_back({zeStringRef("root"), root.get()});
+    contents.entries.push_back({zeStringRef("root"), makeRoot(objects).get()});
     return contents;
 }
 
@@ -68,24 +80,24 @@ void report(benchmark::State& state, std::size_t bytes)
 {
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
-    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(kObjects) * static_cast<double>(state.iterations()),
+    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
 
 void writeGraph(benchmark::State& state)
 {
-    zeZEBContents contents = makeGraph();
+    zeZEBContents contents = makeGraph(static_cast<std::int32_t>(state.range(0)));
     std::vector<std::uint8_t> bytes;
     for (auto _ : state)
         zeZEBWriter().writeToMemory(contents, bytes);
     report(state, bytes.size());
 }
-BENCHMARK(writeGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeGraph)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void readGraph(benchmark::State& state)
 {
     std::vector<std::uint8_t> bytes;
-    zeZEBWriter().writeToMemory(makeGraph(), bytes);
+    zeZEBWriter().writeToMemory(makeGraph(static_cast<std::int32_t>(state.range(0))), bytes);
     for (auto _ : state)
     {
         zeZEBContents contents;
@@ -97,7 +109,52 @@ void readGraph(benchmark::State& state)
     }
     report(state, bytes.size());
 }
-BENCHMARK(readGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(readGraph)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// A scene file of this process's own in the temporary folder, removed afterwards.
+struct ScratchFile
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ze_bench_zeb_" + std::to_string(getpid()) + ".zeb")).string();
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+zeSmartPointer<zeDirectory> makeDirectory(std::int32_t objects)
+{
+    zeSmartPointer<zeDirectory> directory = zeDirectory::_instantiateRef();
+    directory->addObject(makeRoot(objects).get(), "root");
+    return directory;
+}
+
+void saveFile(benchmark::State& state)
+{
+    zeSmartPointer<zeDirectory> directory = makeDirectory(static_cast<std::int32_t>(state.range(0)));
+    ScratchFile file;
+    for (auto _ : state)
+        if (zeZEBResource.save(file.path.c_str(), directory) != kSuccess)
+            state.SkipWithError("the file was not saved");
+    report(state, std::filesystem::file_size(file.path));
+}
+BENCHMARK(saveFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void loadFile(benchmark::State& state)
+{
+    ScratchFile file;
+    if (zeZEBResource.save(file.path.c_str(), makeDirectory(static_cast<std::int32_t>(state.range(0)))) != kSuccess)
+        state.SkipWithError("the file was not saved");
+    for (auto _ : state)
+    {
+        zeSmartPointer<zeDirectory> directory = zeZEBResource.load(file.path.c_str());
+        if (!directory->isLoadSuccessful())
+            state.SkipWithError("the file did not load");
+        state.PauseTiming();
+        zeZEBResource.unload(file.path.c_str());
+        directory = nullptr;
+        state.ResumeTiming();
+    }
+    report(state, std::filesystem::file_size(file.path));
+}
+BENCHMARK(loadFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace zeBenchZEB
 

@@ -1,6 +1,7 @@
 // The zesg command: render, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "apps/zesg/zeImportCeiling.h"
 #include "apps/zesg/zeSceneStats.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,8 @@ const char kUsage[] =
     "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
     "(glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D ...). Options take their value as `--size 640x480`\n"
     "or `--size=640x480`. `zesg COMMAND --help` tells more.\n"
+    "Importing a model file may take at most 4096 MiB of memory more than the command holds\n"
+    "before it; --max-import-memory MIB, given to any command, sets another ceiling.\n"
     "Exit status: 0 on success, 2 for a command line that is not understood, 3 when render finds\n"
     "no OpenGL device, 1 on any other failure (one line on the standard error stream says which).\n";
 
@@ -87,6 +91,8 @@ struct Options
     bool framing = false;
     std::int32_t frames = 1;
     bool renderOptions = false;
+    /// The memory a model import may take, in MiB.
+    std::uint64_t importMemory = 4096;
 };
 
 int fail(const std::string& message, int status = 1)
@@ -159,6 +165,11 @@ constexpr Option kOptions[] = {
          return parseNumber(value, options.frames) && options.frames >= 1 ? std::string()
                                                                            : "--frames takes a positive number";
      }},
+    {"--max-import-memory", true, false, [](std::string_view value, Options& options) {
+         return parseNumber(value, options.importMemory) && options.importMemory >= 1 && options.importMemory < (1ull << 40)
+                    ? std::string()
+                    : "--max-import-memory takes a positive number of MiB";
+     }},
 };
 
 const Option* findOption(std::string_view name)
@@ -205,6 +216,30 @@ std::string parse(int argc, char** argv, Options& options)
     return "";
 }
 
+/// The scene of `path`; a model file is imported under the memory ceiling of the options.
+Import::zeSceneFile::Loaded loadFile(const std::string& path, const Options& options, std::string& error)
+{
+    if (Import::zeSceneFile::isSceneFile(path))
+        return Import::zeSceneFile::load(path, error);
+    Import::zeSceneFile::Loaded loaded;
+    Apps::zeImportCeiling ceiling(options.importMemory << 20);
+    try
+    {
+        loaded = Import::zeSceneFile::load(path, error);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = path + ": cannot be imported: out of memory";
+    }
+    if (ceiling.wasHit())
+    {
+        loaded = Import::zeSceneFile::Loaded();
+        error = path + ": the import needs more than " + std::to_string(options.importMemory) +
+                " MiB of memory, the ceiling the command sets (--max-import-memory MIB sets another)";
+    }
+    return loaded;
+}
+
 /// True when `name` ends in `extension` (".png"), in any case.
 bool hasExtension(const std::string& name, std::string_view extension)
 {
@@ -244,7 +279,7 @@ int render(const Options& options)
     else
     {
         std::string error;
-        Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(options.files[0], error);
+        Import::zeSceneFile::Loaded loaded = loadFile(options.files[0], options, error);
         if (!loaded.root)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
@@ -295,7 +330,7 @@ int import(const Options& options)
     if (Import::zeSceneFile::isSceneFile(model))
         return fail(model + ": already a scene file, not a model file");
     std::string error;
-    Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(model, error);
+    Import::zeSceneFile::Loaded loaded = loadFile(model, options, error);
     if (!loaded.root)
         return fail(error);
     if (!Import::zeSceneFile::save(loaded.root, options.output, error))
@@ -325,7 +360,7 @@ int info(const Options& options)
         return fail("info takes one file (zesg info --help)", kUsageError);
     const std::string& file = options.files[0];
     std::string error;
-    Import::zeSceneFile::Loaded loaded = Import::zeSceneFile::load(file, error);
+    Import::zeSceneFile::Loaded loaded = loadFile(file, options, error);
     if (!loaded.root)
         return fail(error);
     const Apps::zeSceneStats stats = Apps::zeSceneStats::count(loaded.root);

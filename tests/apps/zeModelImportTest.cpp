@@ -4,7 +4,9 @@
 #include "apps/zesg/zeSceneStats.h"
 #include <zesg/import/zeModelImporter.h>
 #include <zesg/import/zeSceneConverter.h>
+#include <zesg/import/zeSceneFile.h>
 #include <zesg/import/zeTGAImage.h>
+#include <zesg/platform/core/zeResource.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeGroup.h>
@@ -153,6 +155,34 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
         {
             EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
         }
+    }
+}
+
+// What the importer builds, the writer writes and the reader reads back, whole: every model these
+// tests import, and one whose two meshes share a material.
+TEST_F(zeModelImportTest, EveryImportedSceneReadsBack)
+{
+    for (const std::string& path : {kBox, kEngine, kDuck, kModels + "/X/kwxport_test_cubewithvcolors.x",
+                                    kModels + "/glTF2/simple_skin/simple_skin.gltf", kModels + "/glTF2/BoxTextured-glTF/BoxTextured.gltf",
+                                    kModels + "/STL/triangle_with_two_solids.stl"})
+    {
+        SCOPED_TRACE(path);
+        std::string error;
+        Import::zeImportedModel imported = Import::zeModelImporter::import(path, error);
+        ASSERT_TRUE(imported.root) << error;
+        const std::string saved = (scratch() / "read_back.zeb").string();
+        ASSERT_TRUE(Import::zeSceneFile::save(imported.root, saved, error)) << error;
+        Import::zeSceneFile::Loaded read = Import::zeSceneFile::load(saved, error);
+        Core::zeZEBResource.unload(saved.c_str());
+        ASSERT_TRUE(read.root) << error;
+        const Apps::zeSceneStats before = Apps::zeSceneStats::count(imported.root);
+        const Apps::zeSceneStats after = Apps::zeSceneStats::count(read.root);
+        EXPECT_EQ(after.nodes, before.nodes);
+        EXPECT_EQ(after.geometries, before.geometries);
+        EXPECT_EQ(after.triangles, before.triangles);
+        EXPECT_EQ(after.textures, before.textures);
+        EXPECT_EQ(after.cameras, before.cameras);
+        EXPECT_EQ(after.lights, before.lights);
     }
 }
 
@@ -338,6 +368,18 @@ TEST(zeTGAImage, ReadsRunLengthPicturesAndRefusesCutOnes)
     for (std::size_t size = 0; size < tga.size(); ++size)
         EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(tga.data()), size, error))
             << size << " bytes";
+
+    // A bare header claiming 16384 x 16384 run-length pixels is refused before they are
+    // allocated; a side over 16384 whatever the data.
+    std::string huge(18, '\0');
+    huge[2] = 10;
+    huge[13] = huge[15] = 0x40;
+    huge[16] = 32;
+    EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size(), error));
+    EXPECT_EQ(error, "the TGA picture's data ends early");
+    huge[12] = 1;
+    EXPECT_FALSE(Import::zeTGAImage::decode(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size(), error));
+    EXPECT_EQ(error, "the TGA picture is 16385 x 16384, more than 16384 on a side");
 }
 
 /// Runs the zesg command with `arguments`; its exit status, and what it wrote to the standard

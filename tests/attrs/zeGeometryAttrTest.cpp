@@ -75,6 +75,8 @@ TEST(zeGeometryAttrTest, ConsistencyChecksEveryVertexThePrimitivesName)
         std::function<void(zeGeometryAttr&)> change;
         bool consistent;
         bool dropsIndices = false;
+        // A type outside the enumeration is refused by the file layer before any class sees it.
+        bool storable = true;
     };
     const Case cases[] = {
         {"as built", [](zeGeometryAttr&) {}, true},
@@ -89,13 +91,13 @@ TEST(zeGeometryAttrTest, ConsistencyChecksEveryVertexThePrimitivesName)
         {"a first index past the end",
          [](zeGeometryAttr& g) { g.configurePrimitives(Gfx::ZE_GFX_DRAW_POINTS, 1, 6); }, false},
         {"more strips than lengths", [](zeGeometryAttr& g) { g._primitiveCount = 2; }, false},
-        {"an unknown type", [](zeGeometryAttr& g) { g._primitiveType = static_cast<Gfx::ZE_GFX_DRAW>(9); }, false},
+        {"an unknown type", [](zeGeometryAttr& g) { g._primitiveType = static_cast<Gfx::ZE_GFX_DRAW>(9); }, false, false, false},
         {"no primitives",
          [](zeGeometryAttr& g) {
              g._primitiveCount = 0;
              g._primitiveType = static_cast<Gfx::ZE_GFX_DRAW>(9);
          },
-         true},
+         true, false, false},
         {"vertices without indices", [](zeGeometryAttr& g) { g.setIndexArray(nullptr); }, true},
         {"too few vertices without indices",
          [](zeGeometryAttr& g) {
@@ -112,6 +114,11 @@ TEST(zeGeometryAttrTest, ConsistencyChecksEveryVertexThePrimitivesName)
 
         // Read from a file, inconsistent geometry draws nothing.
         Qel::Test::zeWarningCollector warnings;
+        if (!c.storable)
+        {
+            EXPECT_TRUE(Qel::Test::writeSceneFile(geometry.get()).empty()) << c.what;
+            continue;
+        }
         zeSmartPointer<zeGeometryAttr> read = Qel::Test::roundTrip(geometry.get());
         ASSERT_TRUE(read) << c.what;
         EXPECT_TRUE(read->isConsistent()) << c.what;

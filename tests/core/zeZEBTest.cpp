@@ -30,6 +30,8 @@ class zeTestLeaf : public zeNamedObject
 public:
     ZE_ENUM(Shape, kRound = 1, kSquare = 2)
 
+    zeTestLeaf() { ++made; }
+    static inline int made = 0;
     void postFileRead() override { ++readCount; }
     int readCount = 0;
 
@@ -423,6 +425,9 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
         {"unreachable object", FileBuilder().header().holderClass().objects(2).holder(0).holder(0).directory({1}).bytes, "not reachable"},
         {"wrong class in field", FileBuilder().header().u32(2).string("zeTestHolder").u32(1).string("_first").u8(kZEFieldObjectRef).string("zeTestHolder").u32(0)
                                      .u32(2).u32(0).u32(1).u32(0).u32(4).u32(2).u32(0).directory({1}).bytes, "where zeTestLeaf is expected"},
+        {"enumeration value outside it", FileBuilder().header().u32(1).string("zeTestLeaf").u32(1).string("_shape").u8(kZEFieldEnum)
+                                             .objects(1).u32(4).u32(0x7ffffffd).directory({1}).bytes,
+         "byte 61: the value 2147483645 of _shape is not one of Shape"},
         {"boolean of 2", FileBuilder().header().leafClass().objects(1).u32(1).u8(2).directory({1}).bytes, "boolean holds 2"},
         {"object longer than its fields", FileBuilder().header().leafClass().objects(1).u32(2).u8(1).u8(0).directory({1}).bytes, "bytes more"},
         {"trailing bytes", FileBuilder().header().holderClass().objects(1).holder(0).directory({1}).u8(0).bytes, "follow the directory"},
@@ -446,6 +451,77 @@ TEST_F(ZEBTest, DamagedFilesAreRefused)
     }
 }
 
+// Eight bytes of file per object must not become an object each before the file is refused.
+TEST_F(ZEBTest, NothingIsMadeBeforeTheFileIsKnownGood)
+{
+    constexpr std::uint32_t kObjects = 100000;
+    FileBuilder file;
+    file.header().u32(1).string("zeTestLeaf").u32(0).objects(kObjects);
+    for (std::uint32_t i = 0; i < kObjects; ++i)
+        file.u32(0);
+    file.directory({1});
+    const int made = zeTestLeaf::made;
+    zeZEBContents read;
+    EXPECT_EQ(decode(file.bytes, read), kFailure);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find("object 1 is not reachable"), std::string::npos) << warnings()[0];
+    EXPECT_EQ(zeTestLeaf::made, made);
+}
+
+// What the reader refuses, the writer refuses to write, and an old file stays as it was.
+TEST_F(ZEBTest, WriterRefusesGraphsTheReaderRefuses)
+{
+    zeTestLeafLs::arkRegister();
+    const auto entry = [](zeObject* object) {
+        zeZEBContents contents;
+        contents.entries.push_back({zeStringRef("e"), object});
+        return contents;
+    };
+    zeSmartPointer<zeTestHolder> cycle = zeTestHolder::_instantiateRef();
+    cycle->_child = zeTestHolder::_instantiateRef();
+    cycle->_child->_child = cycle;
+    zeSmartPointer<zeTestHolder> sharedOwned = zeTestHolder::_instantiateRef();
+    sharedOwned->_child = zeTestHolder::_instantiateRef();
+    sharedOwned->_child->_owned = sharedOwned->_owned;
+    zeSmartPointer<zeTestLeaf> badShape = makeLeaf("bad");
+    badShape->_shape = static_cast<zeTestLeaf::Shape>(7);
+    zeSmartPointer<zeTestLeafLs> typedList = zeTestLeafLs::_instantiateRef();
+    static_cast<zeObjectList*>(typedList.get())->append(zeSmartPointer<zeTestHolder>(zeTestHolder::_instantiateRef()).get());
+    struct Case
+    {
+        const char* what;
+        zeZEBContents contents;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cycle", entry(cycle.get()), "the zeTestHolder holds itself through counted references"},
+        {"owned object shared", entry(sharedOwned.get()), "holds in _owned a zeTestLeaf that belongs to another owner"},
+        {"enumeration value", entry(badShape.get()), "the zeTestLeaf \"bad\" holds 7 in _shape, which is not one of Shape"},
+        {"typed list", entry(typedList.get()), "the zeTestLeafLs holds an object of another class"},
+    };
+    const std::string path = ::testing::TempDir() + "zeb_refused_test.zeb";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old";
+    }
+    for (const Case& test : cases)
+    {
+        std::vector<std::uint8_t> bytes{1};
+        zeZEBWriter writer;
+        EXPECT_EQ(writer.writeToMemory(test.contents, bytes), kFailure) << test.what;
+        EXPECT_TRUE(bytes.empty()) << test.what;
+        EXPECT_NE(writer.getError().find(test.message), std::string::npos) << test.what << ": " << writer.getError();
+        warnings().clear();
+        EXPECT_EQ(writer.writeFile(test.contents, path.c_str()), kFailure) << test.what;
+        ASSERT_EQ(warnings().size(), 1u) << test.what;
+        EXPECT_NE(warnings()[0].find(path + ": not written"), std::string::npos) << warnings()[0];
+        std::ifstream kept(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old") << test.what;
+    }
+    cycle->_child->_child = nullptr;
+    std::remove(path.c_str());
+}
+
 TEST_F(ZEBTest, TypedListRefusesObjectsOfAnotherClass)
 {
     zeTestLeafLs::arkRegister();
@@ -463,13 +539,18 @@ TEST_F(ZEBTest, TypedListRefusesObjectsOfAnotherClass)
 
 TEST_F(ZEBTest, ObjectMadeWithItsOwnerIsNotShared)
 {
-    zeSmartPointer<zeTestHolder> first = zeTestHolder::_instantiateRef();
-    first->_child = zeTestHolder::_instantiateRef();
-    first->_child->_owned = first->_owned;
-    zeZEBContents written;
-    written.entries.push_back({zeStringRef(), first.get()});
+    // Two holders whose owned leaf is the same object.
+    std::vector<std::uint8_t> bytes = FileBuilder()
+                                          .header()
+                                          .u32(2).string("zeTestHolder").u32(2).string("_child").u8(kZEFieldObjectRef)
+                                          .string("_owned").u8(kZEFieldObjectRef)
+                                          .string("zeTestLeaf").u32(0)
+                                          .u32(3).u32(0).u32(0).u32(1).u32(0)
+                                          .u32(8).u32(2).u32(3).u32(8).u32(0).u32(3).u32(0)
+                                          .directory({1})
+                                          .bytes;
     zeZEBContents read;
-    EXPECT_EQ(decode(encode(written), read), kFailure);
+    EXPECT_EQ(decode(bytes, read), kFailure);
     ASSERT_FALSE(warnings().empty());
     EXPECT_NE(warnings().back().find("held by a second one"), std::string::npos) << warnings().back();
 }

@@ -122,4 +122,78 @@ TEST(zeImageFileTest, DamagedOrMissingPicturesFailWithTheirName)
     EXPECT_EQ(Gfx::zeImageFile::writePNG(nullptr, path.c_str(), error), kFailure);
 }
 
+std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+/// A small PNG whose header claims `width` x `height`, its checksum mended.
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    zeTestSupport::zeTemporaryFolder folder;
+    zeSmartPointer<zeImage> image = zeImage::_instantiateRef();
+    image->loadBuffer(nullptr, Gfx::ZE_GFX_TEXTURE_FORMAT_ARGB8888, 4, 4);
+    const std::string path = folder.file("small.png");
+    std::string error;
+    Gfx::zeImageFile::writePNG(image, path.c_str(), error);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    putBigEndian(bytes, 16, width, 4);
+    putBigEndian(bytes, 20, height, 4);
+    putBigEndian(bytes, 29, crc32(bytes.data() + 12, 17), 4);
+    return bytes;
+}
+
+/// A small JPEG whose frame header claims `width` x `height`.
+std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height)
+{
+    const std::uint8_t grey[3] = {128, 128, 128};
+    std::vector<std::uint8_t> bytes = encodeJPEG(16, 8, grey);
+    for (std::size_t i = 0; i + 9 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0)
+        {
+            putBigEndian(bytes, i + 5, height, 2);
+            putBigEndian(bytes, i + 7, width, 2);
+            break;
+        }
+    return bytes;
+}
+
+// A few hundred bytes claiming a huge picture are refused before its pixels are allocated.
+TEST(zeImageFileTest, PicturesLargerThanTheirDataOrTheLimitAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"huge.png", pngClaiming(16384, 16384), "claims 16384 x 16384 pixels, more than its"},
+        {"wide.png", pngClaiming(16385, 1), "16385 x 1, more than 16384 on a side"},
+        {"huge.jpg", jpegClaiming(16384, 16384), "claims 16384 x 16384 pixels, more than its"},
+        {"tall.jpg", jpegClaiming(8, 20000), "8 x 20000, more than 16384 on a side"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Gfx::zeImageFile::decode(c.bytes.data(), c.bytes.size(), c.name, error)) << c.name;
+        EXPECT_NE(error.find(std::string(c.name) + ": the picture " ), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 } // namespace

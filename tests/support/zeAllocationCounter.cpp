@@ -1,12 +1,15 @@
 #include "tests/support/zeAllocationCounter.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace Qel::Test {
 
 std::int64_t zeAllocationCount = 0;
 bool zeCountAllocations = true;
+std::int64_t zeLiveBlockCount = 0;
+std::int64_t zeLiveByteCount = 0;
 
 } // namespace Qel::Test
 
@@ -16,7 +19,22 @@ void* countedMalloc(std::size_t size) noexcept
 {
     if (Qel::Test::zeCountAllocations)
         ++Qel::Test::zeAllocationCount;
-    return std::malloc(size != 0 ? size : 1);
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block != nullptr)
+    {
+        ++Qel::Test::zeLiveBlockCount;
+        Qel::Test::zeLiveByteCount += static_cast<std::int64_t>(malloc_usable_size(block));
+    }
+    return block;
+}
+
+void countedFree(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    --Qel::Test::zeLiveBlockCount;
+    Qel::Test::zeLiveByteCount -= static_cast<std::int64_t>(malloc_usable_size(block));
+    std::free(block);
 }
 
 } // namespace
@@ -42,25 +60,25 @@ void* countedMalloc(std::size_t size) noexcept
 }
 [[gnu::noinline]] void operator delete(void* block) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }
 [[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }
 [[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }
 [[gnu::noinline]] void operator delete[](void* block) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }
 [[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }
 [[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    countedFree(block);
 }

@@ -216,12 +216,9 @@ Sg::zeNode* zeSceneConverter::meshGraph(std::uint32_t index, std::string& error)
     geometry->addGeometryAttr(shape);
     zeSmartPointer<Sg::zeAttrSet> material = Sg::zeAttrSet::_instantiateRef();
     material->setName(_scene.mMaterials[mesh.mMaterialIndex]->GetName().C_Str());
-    // Meshes of one material share its attributes, each set through a list of its own: a set's
-    // list belongs to it alone, and a scene file holding one list twice is refused when read.
-    zeSmartPointer<Attrs::zeAttrList> own = Attrs::zeAttrList::_instantiateRef();
+    // Each attribute set owns its list; meshes of one material share the attributes it holds.
     for (std::int32_t i = 0; i < attributes->getCount(); ++i)
-        own->append(attributes->get(i));
-    material->setAttrs(own);
+        material->appendAttr(attributes->get(i));
     material->appendChild(geometry);
     _meshGraphs.emplace(index, material);
     return material;

@@ -9,8 +9,8 @@
 
 namespace Qel::Import {
 
-/// The files the zesg command takes: scene files (ZEB: a name ending in .zeb, or a file that
-/// starts as scene files do) and model files (everything else).
+/// Scene files and model files alike: scene files (ZEB: a name ending in .zeb, or a file that
+/// starts as scene files do) and model files (everything else, read through the importer).
 class zeSceneFile
 {
 public:

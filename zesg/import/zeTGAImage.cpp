@@ -1,6 +1,9 @@
 #include <zesg/import/zeTGAImage.h>
 
+#include <zesg/platform/gl/zeImageFile.h>
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Qel::Import {
@@ -8,7 +11,8 @@ namespace Qel::Import {
 namespace {
 
 constexpr std::size_t kHeaderSize = 18;
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+/// A run-length packet: one count byte, then one pixel (a run) or up to this many (literals).
+constexpr std::size_t kMaxPacketPixels = 128;
 
 /// The header fields the decoder uses.
 struct Header
@@ -90,28 +94,42 @@ zeSmartPointer<Gfx::zeImage> zeTGAImage::decode(const std::uint8_t* bytes, std::
         error = "a kind of TGA picture that is not read (only true-colour and grey pictures are)";
         return nullptr;
     }
-    if (header.width == 0 || header.height == 0 || std::int64_t(header.width) * header.height > kMaxPixels)
+    if (header.width == 0 || header.height == 0)
     {
-        error = "a TGA picture without pixels or too large";
+        error = "a TGA picture without pixels";
         return nullptr;
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height));
+    if (header.width > Gfx::zeImageFile::kMaxSide || header.height > Gfx::zeImageFile::kMaxSide)
+    {
+        error = "the TGA picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                ", more than " + std::to_string(Gfx::zeImageFile::kMaxSide) + " on a side";
+        return nullptr;
+    }
     const std::size_t start = kHeaderSize + header.idLength;
-    if (start > size || !readPixels(bytes + start, bytes + size, header, header.imageType >= 9, pixels))
+    const bool runLength = header.imageType >= 9;
+    const std::size_t count = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+    // The least data that many pixels take, checked before they are allocated.
+    const auto step = static_cast<std::size_t>(header.bytesPerPixel);
+    const std::size_t least = runLength ? (count + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + step) : count * step;
+    if (start > size || size - start < least)
     {
         error = "the TGA picture's data ends early";
         return nullptr;
     }
-    const auto rowLength = static_cast<std::size_t>(header.width);
-    std::vector<std::uint32_t> rows(pixels.size());
-    for (std::size_t row = 0; row < static_cast<std::size_t>(header.height); ++row)
+    std::vector<std::uint32_t> pixels(count);
+    if (!readPixels(bytes + start, bytes + size, header, runLength, pixels))
     {
-        const std::size_t from = header.topRowFirst ? row : static_cast<std::size_t>(header.height) - 1 - row;
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from * rowLength), rowLength,
-                    rows.begin() + static_cast<std::ptrdiff_t>(row * rowLength));
+        error = "the TGA picture's data ends early";
+        return nullptr;
+    }
+    if (!header.topRowFirst)
+    {
+        const auto rowLength = static_cast<std::ptrdiff_t>(header.width);
+        for (auto top = pixels.begin(), bottom = pixels.end() - rowLength; top < bottom; top += rowLength, bottom -= rowLength)
+            std::swap_ranges(top, top + rowLength, bottom);
     }
     zeSmartPointer<Gfx::zeImage> image = Gfx::zeImage::_instantiateRef();
-    if (!image->loadBuffer(rows.data(), Gfx::ZE_GFX_TEXTURE_FORMAT_ARGB8888, header.width, header.height))
+    if (!image->loadBuffer(pixels.data(), Gfx::ZE_GFX_TEXTURE_FORMAT_ARGB8888, header.width, header.height))
     {
         error = "no memory for the TGA picture";
         return nullptr;

@@ -15,7 +15,8 @@ namespace Qel::Import {
 namespace zeTGAImage {
 
 /// Decodes `size` bytes into a new ARGB8888 image, top row first. Every length is checked
-/// against the bytes, so damaged data gives null and the reason in `error`.
+/// against the bytes before the pixels are allocated, so damaged data gives null and the reason
+/// in `error`; pictures over zeImageFile::kMaxSide on a side are refused.
 zeSmartPointer<Gfx::zeImage> decode(const std::uint8_t* bytes, std::size_t size, std::string& error);
 
 } // namespace zeTGAImage

@@ -17,6 +17,8 @@ public:
     /// The enumeration's meta enum (created on first request).
     zeMetaEnum* getMetaEnum() const { return _enumGetter != nullptr ? _enumGetter() : nullptr; }
     void setMetaEnumGetter(zeMetaEnumGetter getter) { _enumGetter = getter; }
+    /// True when `value` is one of the enumeration's values (any value without a meta enum).
+    bool isValidValue(std::int32_t value) const;
 
 private:
     zeMetaEnumGetter _enumGetter = nullptr;

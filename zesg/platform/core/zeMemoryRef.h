@@ -12,11 +12,19 @@ namespace Qel::Core {
 
 /// A growable block of elements kept in a memory pool: the storage of memory-reference fields and
 /// of the object lists. Elements may be any type; trivially copyable ones move with memcpy.
+///
+/// The first few elements (kInlineCapacity, as many as fit in 16 bytes) live inside the reference
+/// itself, so a short list (one parent, one child, two attributes) is one block with its owner;
+/// only a longer one takes a block of the pool.
 template <class T>
 class zeMemoryRef
 {
+    static constexpr std::size_t kInlineBytes = 16;
+
 public:
-    zeMemoryRef() = default;
+    static constexpr std::int32_t kInlineCapacity = static_cast<std::int32_t>(kInlineBytes / sizeof(T));
+
+    zeMemoryRef() : _data(_inline.data()), _capacity(kInlineCapacity) {}
     zeMemoryRef(const zeMemoryRef&) = delete;
     zeMemoryRef& operator=(const zeMemoryRef&) = delete;
     ~zeMemoryRef() { clear(); }
@@ -37,7 +45,7 @@ public:
         if (grown == nullptr)
             return false;
         relocate(grown);
-        zeMemory::zeFree(_data);
+        freeBlock();
         _data = grown;
         _capacity = capacity;
         return true;
@@ -62,16 +70,16 @@ public:
         return _count < _capacity || reserve(_capacity < 4 ? 4 : _capacity * 2, pool);
     }
 
-    /// Destroys the elements and frees the block.
+    /// Destroys the elements and frees the block; the inline room stays.
     void clear()
     {
         if constexpr (!std::is_trivially_destructible_v<T>)
             for (std::int32_t i = 0; i < _count; ++i)
                 _data[i].~T();
-        zeMemory::zeFree(_data);
-        _data = nullptr;
+        freeBlock();
+        _data = _inline.data();
         _count = 0;
-        _capacity = 0;
+        _capacity = kInlineCapacity;
     }
 
     /// The element count after insertion and removal by the owning list, which has constructed or
@@ -79,6 +87,23 @@ public:
     void setCountUnchecked(std::int32_t count) { _count = count; }
 
 private:
+    /// The inline room: bytes for kInlineCapacity elements, or nothing.
+    struct Inline
+    {
+        alignas(T) unsigned char bytes[kInlineBytes];
+        T* data() { return reinterpret_cast<T*>(bytes); }
+    };
+    struct NoInline
+    {
+        T* data() { return nullptr; }
+    };
+
+    void freeBlock()
+    {
+        if (_data != _inline.data())
+            zeMemory::zeFree(_data);
+    }
+
     void relocate(T* target)
     {
         if constexpr (std::is_trivially_copyable_v<T>)
@@ -96,9 +121,11 @@ private:
         }
     }
 
-    T* _data = nullptr;
+    // The inline room comes first: the pointer is set from it.
+    [[no_unique_address]] std::conditional_t<(kInlineCapacity > 0), Inline, NoInline> _inline{};
+    T* _data;
     std::int32_t _count = 0;
-    std::int32_t _capacity = 0;
+    std::int32_t _capacity;
 };
 
 } // namespace Qel::Core

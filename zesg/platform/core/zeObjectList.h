@@ -16,4 +16,8 @@ public:
     ZE_FIELDS(zeObjectList)
 };
 
+/// False when `object` is an object list (counted or not) holding an element of another class
+/// than its elements' (typed lists narrow the class).
+bool zeListAcceptsItsElements(const zeObject* object);
+
 } // namespace Qel::Core

@@ -38,6 +38,14 @@ public:
     virtual zeMetaObject* getElementClass() const { return zeObject::getClassMetaSafe(); }
     /// True when `object` may be an element (null always may).
     bool accepts(const zeObject* object) const { return object == nullptr || object->isOfType(getElementClass()); }
+    /// True when every element may be one.
+    bool acceptsAll() const
+    {
+        for (std::int32_t i = 0; i < getCount(); ++i)
+            if (!accepts(get(i)))
+                return false;
+        return true;
+    }
 
     /// Appends `object`; returns its index, or -1 when out of memory.
     std::int32_t append(zeObject* object)

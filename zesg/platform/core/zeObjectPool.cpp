@@ -46,9 +46,12 @@ void zeObjectPool::deallocate()
 bool zeObjectPool::makeItems(std::int32_t count)
 {
     zeMetaObject* meta = getItemClass();
-    // The item array doubles, so growing step by step to a large pool moves it rarely.
-    const std::int32_t room = _items.capacity() > std::numeric_limits<std::int32_t>::max() / 2 ? count
-                                                                                               : std::max(count, 2 * _items.capacity());
+    // The item array doubles when it is full, so growing step by step to a large pool moves it
+    // rarely; while it has room it stays as it is.
+    const std::int32_t capacity = _items.capacity();
+    const std::int32_t room = count <= capacity || capacity > std::numeric_limits<std::int32_t>::max() / 2
+                                  ? count
+                                  : std::max(count, 2 * capacity);
     if (meta == nullptr || !_items.reserve(room, getMemoryPool()))
         return false;
     while (_items.count() < count)

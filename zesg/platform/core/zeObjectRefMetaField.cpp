@@ -23,6 +23,11 @@ bool zeObjectRefMetaField::accepts(const zeObject* value) const
     return value == nullptr || _referencedClassSafe == nullptr || value->isOfType(_referencedClassSafe());
 }
 
+bool zeObjectRefMetaField::acceptsClass(const zeMetaObject* meta) const
+{
+    return _referencedClassSafe == nullptr || meta->isOfType(_referencedClassSafe());
+}
+
 zeResult zeObjectRefMetaField::set(zeObject* owner, zeObject* value) const
 {
     if (!accepts(value))

@@ -57,6 +57,8 @@ public:
     zeResult set(zeObject* owner, zeObject* value) const;
     /// True when `value` may be stored in this field (null always may).
     bool accepts(const zeObject* value) const;
+    /// True when an object of class `meta` may be held.
+    bool acceptsClass(const zeMetaObject* meta) const;
 
     zeObject* getSlot(const void* slot) const { return _access->get(slot); }
     void setSlot(void* slot, zeObject* value) const { _access->set(slot, value); }

@@ -123,20 +123,33 @@ zeResult zeResource::save(const char* name, zeDirectory* directory)
     if (name == nullptr || directory == nullptr)
         return kFailure;
     _saving = directory;
+    _savingIndexed = 0;
     zeResult result = zeZEBWriter(this).writeFile(directory->toContents(), name);
     _saving = nullptr;
+    _savingEntries.clear();
     return result;
+}
+
+zeDirEntry* zeResource::savingEntryOf(const zeObject* object)
+{
+    for (; _savingIndexed < _saving->getSharedCount(); ++_savingIndexed)
+    {
+        zeDirEntry* entry = _saving->getShared(_savingIndexed);
+        _savingEntries.emplace(entry->getObject(), entry);
+    }
+    auto found = _savingEntries.find(object);
+    return found != _savingEntries.end() ? found->second : nullptr;
 }
 
 bool zeResource::findExternal(const zeObject* object, zeStringRef& info, zeStringRef& name)
 {
     if (_saving == nullptr)
         return false;
-    auto* entry = zeExternalInfoEntry::dynamicCast(_saving->findEntryOf(object));
+    auto* entry = zeExternalInfoEntry::dynamicCast(savingEntryOf(object));
     zeObjectList* infos = getSystemDirectory()->getInfoList();
     for (std::int32_t i = 0; entry == nullptr && i < infos->getCount(); ++i)
         if (static_cast<zeInfo*>(infos->get(i))->attemptResolve(_saving, const_cast<zeObject*>(object)))
-            entry = zeExternalInfoEntry::dynamicCast(_saving->findEntryOf(object));
+            entry = zeExternalInfoEntry::dynamicCast(savingEntryOf(object));
     if (entry == nullptr)
         return false;
     info = zeStringRef(entry->getInfoName());

@@ -4,6 +4,7 @@
 #include <zesg/platform/core/zeZEBContents.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Qel::Core {
@@ -49,11 +50,18 @@ private:
     };
 
     const Loaded* findLoaded(const char* name) const;
+    /// The entry of `object` in the directory being saved, or null; entries appended since the
+    /// last call (by information objects) are indexed first.
+    zeDirEntry* savingEntryOf(const zeObject* object);
 
     std::vector<Loaded> _loaded;
     std::vector<std::string> _searchPaths;
     zeSmartPointer<zeDirectory> _system;
     zeDirectory* _saving = nullptr;
+    // The first entry of each object of the directory being saved, and how many of its entries
+    // that holds: each object of a save is looked up, so the lookup must not walk the entries.
+    std::unordered_map<const zeObject*, zeDirEntry*> _savingEntries;
+    std::int32_t _savingIndexed = 0;
 };
 
 /// The process-wide resource of scene files.

@@ -64,7 +64,17 @@ public:
         const T copy = value;
         return zeDataList::sortedAdd(&copy, order);
     }
-    zeResult setCount(std::int32_t count) { return resizeAndSetCount(count, sizeof(T)); }
+    zeResult setCount(std::int32_t count)
+    {
+        // Shortening a list of whole T elements only drops bytes: no call, no check of the room.
+        const std::int32_t bytes = _data.count();
+        if (_elementSize == kSize && count >= 0 && count <= bytes / kSize)
+        {
+            _data.setCountUnchecked(count * kSize);
+            return kSuccess;
+        }
+        return resizeAndSetCount(count, sizeof(T));
+    }
 
     void userInstantiate(bool fromFileOrCopy) override
     {

@@ -1,5 +1,7 @@
 #include <zesg/platform/core/zeZEBReader.h>
 
+#include <zesg/platform/core/zeEnumMetaField.h>
+#include <zesg/platform/core/zeMetaEnum.h>
 #include <zesg/platform/core/zeMetaObject.h>
 #include <zesg/platform/core/zeNonRefCountedObjectList.h>
 #include <zesg/platform/core/zeObjectList.h>
@@ -32,13 +34,15 @@ public:
     const std::string& error() const { return _error; }
     std::size_t errorOffset() const { return _errorOffset; }
 
-    bool fail(const std::string& what)
+    bool fail(const std::string& what) { return failAt(offset(), what); }
+    /// A failure of the value that starts at file offset `at`.
+    bool failAt(std::size_t at, const std::string& what)
     {
         if (!_failed)
         {
             _failed = true;
             _error = what;
-            _errorOffset = offset();
+            _errorOffset = at;
         }
         return false;
     }
@@ -140,7 +144,7 @@ class Decoder
 {
 public:
     Decoder(zeZEBLinker* linker, const std::uint8_t* data, std::size_t size)
-        : _linker(linker), _in(data, size, 0)
+        : _linker(linker), _data(data), _in(data, size, 0)
     {
     }
     ~Decoder()
@@ -151,8 +155,11 @@ public:
 
     bool decode(zeZEBContents& contents)
     {
-        bool read = readHeader() && readClasses() && readObjects() && readExternals() && readData() &&
-                    readDirectory(contents) && checkEnd() && checkGraph() && checkListElements();
+        // Everything the file says is checked before any object is made, so that a file cannot
+        // make the reader build more than its bytes describe before it is refused.
+        bool read = readHeader() && readClasses() && readObjects() && readExternals() && scanData() &&
+                    readDirectory() && checkEnd() && checkGraph() && createObjects() && fillData() &&
+                    resolveDirectory(contents) && checkListElements();
         if (!read)
         {
             contents = zeZEBContents();
@@ -282,12 +289,14 @@ private:
                 storedClass.filled[static_cast<std::size_t>(field->getIndex())] = true;
     }
 
+    /// The class of every object; the objects themselves are made once the whole file is known
+    /// to be good.
     bool readObjects()
     {
         std::uint32_t count = 0;
-        if (!_in.count(count, 4, "object"))
+        // Each object also has at least its data length in the data section.
+        if (!_in.count(count, 8, "object"))
             return false;
-        _objects.reserve(count);
         _objectClass.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i)
         {
@@ -297,12 +306,22 @@ private:
             if (classIndex >= _classes.size())
                 return _in.fail("object " + std::to_string(i) + " names class " + std::to_string(classIndex) + " of " +
                                 std::to_string(_classes.size()));
-            zeSmartPointer<zeObject> object;
-            object.adopt(_classes[classIndex].created->createInstanceToFill(nullptr, _classes[classIndex].filled));
-            if (!object)
-                return _in.fail(std::string("cannot create an instance of ") + _classes[classIndex].created->getName());
-            _objects.push_back(std::move(object));
             _objectClass.push_back(classIndex);
+        }
+        return true;
+    }
+
+    bool createObjects()
+    {
+        _objects.reserve(_objectClass.size());
+        for (std::uint32_t classIndex : _objectClass)
+        {
+            StoredClass& storedClass = _classes[classIndex];
+            zeSmartPointer<zeObject> object;
+            object.adopt(storedClass.created->createInstanceToFill(nullptr, storedClass.filled));
+            if (!object)
+                return _in.fail(std::string("cannot create an instance of ") + storedClass.created->getName());
+            _objects.push_back(std::move(object));
         }
         return true;
     }
@@ -333,77 +352,102 @@ private:
         return true;
     }
 
-    bool reference(Cursor& in, zeObject*& object)
-    {
-        std::uint32_t ref = 0;
-        return reference(in, object, ref);
-    }
-    /// Also gives the reference number itself.
-    bool reference(Cursor& in, zeObject*& object, std::uint32_t& ref)
+    /// A reference number, checked against the objects and externals of the file.
+    bool reference(Cursor& in, std::uint32_t& ref)
     {
         if (!in.u32(ref))
             return false;
-        if (ref > _objects.size() + _externals.size())
+        if (ref > _objectClass.size() + _externals.size())
             return in.fail("reference " + std::to_string(ref) + " is out of range");
-        object = ref == 0 ? nullptr : ref <= _objects.size() ? _objects[ref - 1].get() : _externals[ref - 1 - _objects.size()].get();
+        return true;
+    }
+    /// The object of a checked reference number (the objects must have been made).
+    zeObject* objectOf(std::uint32_t ref) const
+    {
+        return ref == 0 ? nullptr : ref <= _objects.size() ? _objects[ref - 1].get() : _externals[ref - 1 - _objects.size()].get();
+    }
+    /// The class of the object of a checked reference number, or null for null.
+    const zeMetaObject* classOf(std::uint32_t ref) const
+    {
+        if (ref == 0)
+            return nullptr;
+        if (ref <= _objectClass.size())
+            return _classes[_objectClass[ref - 1]].created;
+        const zeObject* external = _externals[ref - 1 - _objectClass.size()].get();
+        return external != nullptr ? external->getMeta() : nullptr;
+    }
+
+    /// Checks every object's data and records the counted references between objects, without
+    /// making any object.
+    bool scanData()
+    {
+        _dataStart = _in.offset();
+        _edgeStart.reserve(_objectClass.size() + 1);
+        for (std::size_t i = 0; i < _objectClass.size(); ++i)
+        {
+            _edgeStart.push_back(_edges.size());
+            if (!readObjectData(_in, i, nullptr))
+                return false;
+        }
+        _edgeStart.push_back(_edges.size());
+        _dataEnd = _in.offset();
         return true;
     }
 
-    bool readData()
+    /// Fills the objects from the data that scanData checked.
+    bool fillData()
     {
-        _edgeStart.reserve(_objects.size() + 1);
+        Cursor data(_data + _dataStart, _dataEnd - _dataStart, _dataStart);
         for (std::size_t i = 0; i < _objects.size(); ++i)
-        {
-            _edgeStart.push_back(_edges.size());
-            std::uint32_t length = 0;
-            if (!_in.count(length, 1, "byte"))
-                return false;
-            std::size_t start = _in.offset();
-            Cursor in(_in.take(length), length, start);
-            if (readFields(in, _objects[i].get(), _classes[_objectClass[i]]) && !in.atEnd())
-                in.fail("object " + std::to_string(i) + " has " + std::to_string(in.remaining()) +
-                        " bytes more than its fields");
-            if (in.failed())
-                return _in.failLike(in);
-        }
-        _edgeStart.push_back(_edges.size());
+            if (!readObjectData(data, i, _objects[i].get()))
+                return _in.failLike(data);
         return true;
+    }
+
+    /// Reads the data of object `index` from `data` into `object`, or checks it when `object` is
+    /// null.
+    bool readObjectData(Cursor& data, std::size_t index, zeObject* object)
+    {
+        std::uint32_t length = 0;
+        if (!data.count(length, 1, "byte"))
+            return false;
+        std::size_t start = data.offset();
+        Cursor in(data.take(length), length, start);
+        if (readFields(in, object, _classes[_objectClass[index]]) && !in.atEnd())
+            in.fail("object " + std::to_string(index) + " has " + std::to_string(in.remaining()) +
+                    " bytes more than its fields");
+        return !in.failed() || data.failLike(in);
     }
 
     bool readFields(Cursor& in, zeObject* object, const StoredClass& storedClass)
     {
         for (const StoredField& field : storedClass.fields)
         {
-            void* slot = field.target != nullptr ? const_cast<void*>(field.target->locate(object)) : nullptr;
+            void* slot = field.target != nullptr && object != nullptr ? const_cast<void*>(field.target->locate(object)) : nullptr;
             if (!readValue(in, field.type, field.target, slot, object))
                 return in.fail(in.error() + " (field " + field.name + " of " + storedClass.stored->getName() + ")");
         }
         return true;
     }
 
-    /// Reads one value of stored type `typeIndex` into `slot` of `field`, or skips it when
-    /// `field` is null.
+    /// Reads one value of stored type `typeIndex` into `slot` of `field`: checks it for `field`
+    /// when `slot` is null, skips it when `field` is null too.
     bool readValue(Cursor& in, int typeIndex, const zeMetaField* field, void* slot, zeObject* owner)
     {
         const StoredType type = _types[static_cast<std::size_t>(typeIndex)];
         switch (type.kind)
         {
         case kZEFieldValue:
-            return readScalars(in, type, 1, field != nullptr ? slot : nullptr);
+            return readScalars(in, type, 1, slot);
         case kZEFieldEnum:
-        {
-            const std::uint8_t* at = in.take(4);
-            if (at != nullptr && field != nullptr)
-                std::memcpy(slot, at, 4);
-            return at != nullptr;
-        }
+            return readEnum(in, static_cast<const zeEnumMetaField*>(field), slot);
         case kZEFieldString:
         {
             std::string_view text;
             bool isNull = false;
             if (!in.string(text, isNull))
                 return false;
-            if (field != nullptr)
+            if (slot != nullptr)
                 *static_cast<zeStringRef*>(slot) = isNull ? zeStringRef() : zeStringRef(std::string(text).c_str());
             return true;
         }
@@ -415,6 +459,23 @@ private:
             break;
         }
         return in.fail("unreadable field kind");
+    }
+
+    /// Code indexes tables by enumeration values: one outside the enumeration is refused here,
+    /// once for every class.
+    bool readEnum(Cursor& in, const zeEnumMetaField* field, void* slot)
+    {
+        const std::size_t at = in.offset();
+        std::uint32_t stored = 0;
+        if (!in.u32(stored) || field == nullptr)
+            return !in.failed();
+        const auto value = static_cast<std::int32_t>(stored);
+        if (!field->isValidValue(value))
+            return in.failAt(at, "the value " + std::to_string(value) + " of " + field->getName() + " is not one of " +
+                                     field->getMetaEnum()->getName());
+        if (slot != nullptr)
+            std::memcpy(slot, &value, 4);
+        return true;
     }
 
     bool readScalars(Cursor& in, const StoredType& type, std::uint32_t values, void* slot)
@@ -434,13 +495,12 @@ private:
 
     bool readReference(Cursor& in, const zeObjectRefMetaField* field, void* slot, zeObject* owner)
     {
-        zeObject* object = nullptr;
         std::uint32_t ref = 0;
-        if (!reference(in, object, ref) || field == nullptr)
+        if (!reference(in, ref) || field == nullptr)
             return !in.failed();
-        if (!field->accepts(object))
-            return in.fail(std::string("an object of class ") + object->getMeta()->getName() + " where " +
-                           field->getReferencedClass()->getName() + " is expected");
+        if (slot == nullptr)
+            return checkReference(in, field, ref);
+        zeObject* object = objectOf(ref);
         // An object made with its owner is there even when the file holds none: code relies on
         // it. The reader left it empty, expecting the file's.
         if (object == nullptr && field->isConstruct())
@@ -449,10 +509,19 @@ private:
                 field->initializeValue(owner, slot);
             return true;
         }
-        // An object made with its owner belongs to that owner alone.
-        if (object != nullptr && field->isConstruct() && !takeOwnership(ref))
-            return in.fail("an object that belongs to one owner is held by a second one");
         field->setSlot(slot, object);
+        return true;
+    }
+
+    bool checkReference(Cursor& in, const zeObjectRefMetaField* field, std::uint32_t ref)
+    {
+        const zeMetaObject* referenced = classOf(ref);
+        if (referenced != nullptr && !field->acceptsClass(referenced))
+            return in.fail(std::string("an object of class ") + referenced->getName() + " where " +
+                           field->getReferencedClass()->getName() + " is expected");
+        // An object made with its owner belongs to that owner alone.
+        if (ref != 0 && field->isConstruct() && !takeOwnership(ref))
+            return in.fail("an object that belongs to one owner is held by a second one");
         if (field->isReferenceCounted())
             addEdge(ref);
         return true;
@@ -462,7 +531,7 @@ private:
     /// (nothing for null and for objects of other files).
     void addEdge(std::uint32_t ref)
     {
-        if (ref >= 1 && ref <= _objects.size())
+        if (ref >= 1 && ref <= _objectClass.size())
             _edges.push_back(ref - 1);
     }
 
@@ -477,35 +546,34 @@ private:
         std::uint32_t count = 0;
         if (!in.count(count, minimumSize(type.element), "element"))
             return false;
-        if (field != nullptr && !field->resizeSlot(slot, static_cast<std::int32_t>(count), owner->getMemoryPool()))
+        if (slot != nullptr && !field->resizeSlot(slot, static_cast<std::int32_t>(count), owner->getMemoryPool()))
             return in.fail("out of memory for " + std::to_string(count) + " elements");
         const StoredType& element = _types[static_cast<std::size_t>(type.element)];
         if (element.kind == kZEFieldValue)
-            return readScalars(in, element, count, field != nullptr && count > 0 ? field->elementOf(slot, 0) : nullptr);
+            return readScalars(in, element, count, slot != nullptr && count > 0 ? field->elementOf(slot, 0) : nullptr);
         const zeMetaField* elementField = field != nullptr ? field->getElementField() : nullptr;
         for (std::uint32_t k = 0; k < count; ++k)
         {
-            void* elementSlot = field != nullptr ? field->elementOf(slot, static_cast<std::int32_t>(k)) : nullptr;
+            void* elementSlot = slot != nullptr ? field->elementOf(slot, static_cast<std::int32_t>(k)) : nullptr;
             if (!readValue(in, type.element, elementField, elementSlot, owner))
                 return false;
         }
         return true;
     }
 
-    bool readDirectory(zeZEBContents& contents)
+    bool readDirectory()
     {
         std::uint32_t infoCount = 0;
         if (!_in.count(infoCount, 4, "information object"))
             return false;
         for (std::uint32_t i = 0; i < infoCount; ++i)
         {
-            zeObject* info = nullptr;
             std::uint32_t ref = 0;
-            if (!reference(_in, info, ref))
+            if (!reference(_in, ref))
                 return false;
-            contents.infos.emplace_back(info);
             _roots.push_back(ref);
         }
+        _infoCount = infoCount;
         std::uint32_t entryCount = 0;
         if (!_in.count(entryCount, 8, "entry"))
             return false;
@@ -513,12 +581,23 @@ private:
         {
             std::string_view name;
             bool isNull = false;
-            zeObject* object = nullptr;
             std::uint32_t ref = 0;
-            if (!_in.string(name, isNull) || !reference(_in, object, ref))
+            if (!_in.string(name, isNull) || !reference(_in, ref))
                 return false;
-            contents.entries.push_back({isNull ? zeStringRef() : zeStringRef(std::string(name).c_str()), object});
+            _entryNames.push_back(isNull ? zeStringRef() : zeStringRef(std::string(name).c_str()));
             _roots.push_back(ref);
+        }
+        return true;
+    }
+
+    bool resolveDirectory(zeZEBContents& contents)
+    {
+        for (std::size_t i = 0; i < _roots.size(); ++i)
+        {
+            if (i < _infoCount)
+                contents.infos.emplace_back(objectOf(_roots[i]));
+            else
+                contents.entries.push_back({_entryNames[i - _infoCount], objectOf(_roots[i])});
         }
         return true;
     }
@@ -533,7 +612,7 @@ private:
     bool takeOwnership(std::uint32_t ref)
     {
         if (_owned.empty())
-            _owned.resize(_objects.size() + _externals.size() + 1, false);
+            _owned.resize(_objectClass.size() + _externals.size() + 1, false);
         if (_owned[ref])
             return false;
         _owned[ref] = true;
@@ -550,7 +629,11 @@ private:
     void breakReferences();
 
     zeZEBLinker* _linker;
+    const std::uint8_t* _data;
     Cursor _in;
+    // The data section, read twice: checked first, then read into the objects.
+    std::size_t _dataStart = 0;
+    std::size_t _dataEnd = 0;
     std::vector<StoredType> _types;
     std::vector<StoredClass> _classes;
     std::vector<zeSmartPointer<zeObject>> _objects;
@@ -560,8 +643,10 @@ private:
     // _edges[_edgeStart[i]] to _edges[_edgeStart[i + 1] - 1], by index.
     std::vector<std::uint32_t> _edges;
     std::vector<std::size_t> _edgeStart;
-    // The reference numbers of the directory's information objects and entries.
+    // The reference numbers of the directory's information objects, then of its entries.
     std::vector<std::uint32_t> _roots;
+    std::size_t _infoCount = 0;
+    std::vector<zeStringRef> _entryNames;
     // By reference number: the object is held by a field that owns it.
     std::vector<bool> _owned;
 };
@@ -570,7 +655,7 @@ private:
 bool Decoder::checkGraph()
 {
     enum : std::uint8_t { kUnseen, kOpen, kDone };
-    std::vector<std::uint8_t> state(_objects.size(), kUnseen);
+    std::vector<std::uint8_t> state(_objectClass.size(), kUnseen);
     // Each stack entry is an object index; a negative entry closes the object ~entry.
     std::vector<std::int64_t> stack;
     auto push = [&](std::uint32_t index) {
@@ -578,7 +663,7 @@ bool Decoder::checkGraph()
             stack.push_back(index);
     };
     for (std::uint32_t ref : _roots)
-        if (ref >= 1 && ref <= _objects.size())
+        if (ref >= 1 && ref <= _objectClass.size())
             push(ref - 1);
     while (!stack.empty())
     {
@@ -608,24 +693,12 @@ bool Decoder::checkGraph()
     return true;
 }
 
-template <class List>
-bool listAccepts(const List* list)
-{
-    for (std::int32_t k = 0; k < list->getCount(); ++k)
-        if (!list->accepts(list->get(k)))
-            return false;
-    return true;
-}
-
 bool Decoder::checkListElements()
 {
     for (std::size_t i = 0; i < _objects.size(); ++i)
     {
         zeObject* object = _objects[i].get();
-        const zeObjectList* counted = zeObjectList::dynamicCast(object);
-        const zeNonRefCountedObjectList* uncounted = zeNonRefCountedObjectList::dynamicCast(object);
-        bool accepted = counted != nullptr ? listAccepts(counted) : uncounted == nullptr || listAccepts(uncounted);
-        if (!accepted)
+        if (!zeListAcceptsItsElements(object))
             return _in.fail("list " + std::to_string(i) + " (" + object->getMeta()->getName() +
                             ") holds an object of another class than its elements'");
     }

@@ -1,6 +1,10 @@
 #include <zesg/platform/core/zeZEBWriter.h>
 
+#include <zesg/platform/core/zeEnumMetaField.h>
+#include <zesg/platform/core/zeMetaEnum.h>
 #include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeNamedObject.h>
+#include <zesg/platform/core/zeObjectList.h>
 #include <zesg/platform/core/zeReferenceWalk.h>
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeZEBFormat.h>
@@ -61,46 +65,86 @@ class Encoder
 public:
     Encoder(zeZEBLinker* linker, std::vector<std::uint8_t>& bytes) : _linker(linker), _out(bytes) {}
 
-    void encode(const zeZEBContents& contents)
+    /// False (with the reason in error()) when the graph breaks a rule the reader enforces; the
+    /// bytes are then incomplete.
+    bool encode(const zeZEBContents& contents)
     {
         std::vector<const zeObject*> roots;
         for (const zeSmartPointer<zeObject>& info : contents.infos)
             roots.push_back(info.get());
         for (const zeZEBEntry& entry : contents.entries)
             roots.push_back(entry.object.get());
-        discover(roots);
+        if (!discover(roots))
+            return false;
         writeHeader();
         writeClasses();
         writeObjects();
         writeExternals();
-        writeData();
+        if (!writeData())
+            return false;
         writeDirectory(contents);
+        return true;
     }
 
+    const std::string& error() const { return _error; }
+
 private:
-    // Depth-first, pre-order, children in field order; an explicit stack keeps deep graphs off the
-    // call stack.
-    void discover(const std::vector<const zeObject*>& roots)
+    bool fail(const zeObject* object, const std::string& what)
     {
-        std::vector<const zeObject*> stack(roots.rbegin(), roots.rend());
+        const auto* named = zeNamedObject::dynamicCast(object);
+        _error = std::string("the ") + object->getMeta()->getName() +
+                 (named != nullptr && named->getName() != nullptr ? std::string(" \"") + named->getName() + "\"" : "") +
+                 " " + what;
+        return false;
+    }
+
+    // Depth-first, pre-order, children in field order; an explicit stack keeps deep graphs off the
+    // call stack. A negative stack entry closes the object of index ~entry: an object met again
+    // while it is open is part of a cycle, which the file cannot hold.
+    bool discover(const std::vector<const zeObject*>& roots)
+    {
+        std::vector<std::pair<const zeObject*, std::int64_t>> stack;
+        for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+            stack.emplace_back(*root, 0);
+        std::vector<bool> open;
         std::vector<const zeObject*> children;
         while (!stack.empty())
         {
-            const zeObject* object = stack.back();
+            auto [object, closing] = stack.back();
             stack.pop_back();
-            if (object == nullptr || _objectIndex.count(object) != 0 || _externalIndex.count(object) != 0)
+            if (closing < 0)
+            {
+                open[static_cast<std::size_t>(~closing)] = false;
                 continue;
+            }
+            if (object == nullptr || _externalIndex.count(object) != 0)
+                continue;
+            if (auto found = _objectIndex.find(object); found != _objectIndex.end())
+            {
+                if (open[found->second])
+                    return fail(object, "holds itself through counted references (a cycle)");
+                continue;
+            }
             if (addExternal(object))
                 continue;
-            _objectIndex[object] = static_cast<std::uint32_t>(_objects.size());
+            const auto index = static_cast<std::uint32_t>(_objects.size());
+            _objectIndex[object] = index;
             _objects.push_back(object);
+            open.push_back(true);
+            stack.emplace_back(nullptr, ~static_cast<std::int64_t>(index));
             const_cast<zeObject*>(object)->preWrite();
             const_cast<zeObject*>(object)->preFileWrite();
             addClass(object->getMeta());
             children.clear();
             zeForEachCountedReference(object, true, [&](const zeObject* child) { children.push_back(child); });
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+            {
+                if (auto found = _objectIndex.find(*child); found != _objectIndex.end() && open[found->second])
+                    return fail(*child, "holds itself through counted references (a cycle)");
+                stack.emplace_back(*child, 0);
+            }
         }
+        return true;
     }
 
     bool addExternal(const zeObject* object)
@@ -192,46 +236,91 @@ private:
         return 0;
     }
 
-    void writeValue(const zeMetaField* field, const void* slot)
+    /// Writes the value of `field` of `owner` at `slot`; false when the reader would refuse it.
+    bool writeValue(const zeObject* owner, const zeMetaField* field, const void* slot)
     {
         switch (field->getKind())
         {
         case kZEFieldValue:
-        case kZEFieldEnum:
             _out.bytes(slot, static_cast<std::size_t>(static_cast<const zeValueMetaField*>(field)->getValueSize()));
-            break;
+            return true;
+        case kZEFieldEnum:
+            return writeEnum(owner, static_cast<const zeEnumMetaField*>(field), slot);
         case kZEFieldString:
             _out.string(static_cast<const zeStringRef*>(slot)->c_str());
-            break;
+            return true;
         case kZEFieldObjectRef:
-            _out.u32(reference(static_cast<const zeObjectRefMetaField*>(field)->getSlot(slot)));
-            break;
+            return writeReference(owner, static_cast<const zeObjectRefMetaField*>(field), slot);
         case kZEFieldMemoryRef:
-            writeBlock(static_cast<const zeMemoryRefMetaField*>(field), slot);
-            break;
+            return writeBlock(owner, static_cast<const zeMemoryRefMetaField*>(field), slot);
         case kZEFieldRawRef:
-            break;
+            return true;
         }
+        return true;
     }
 
-    void writeBlock(const zeMemoryRefMetaField* block, const void* slot)
+    bool writeEnum(const zeObject* owner, const zeEnumMetaField* field, const void* slot)
+    {
+        std::int32_t value = 0;
+        std::memcpy(&value, slot, sizeof(value));
+        if (!field->isValidValue(value))
+            return fail(owner, std::string("holds ") + std::to_string(value) + " in " + field->getName() +
+                                   ", which is not one of " + field->getMetaEnum()->getName());
+        _out.bytes(&value, sizeof(value));
+        return true;
+    }
+
+    bool writeReference(const zeObject* owner, const zeObjectRefMetaField* field, const void* slot)
+    {
+        const zeObject* object = field->getSlot(slot);
+        const std::uint32_t ref = reference(object);
+        _out.u32(ref);
+        if (ref == 0)
+            return true;
+        if (!field->accepts(object))
+            return fail(owner, std::string("holds a ") + object->getMeta()->getName() + " in " + field->getName() +
+                                   ", which takes " + field->getReferencedClass()->getName());
+        // An object made with its owner belongs to it alone; another owner shares what it holds.
+        if (field->isConstruct() && !takeOwnership(ref))
+            return fail(owner, std::string("holds in ") + field->getName() + " a " + object->getMeta()->getName() +
+                                   " that belongs to another owner");
+        return true;
+    }
+
+    bool takeOwnership(std::uint32_t ref)
+    {
+        if (_owned.empty())
+            _owned.resize(_objects.size() + _externals.size() + 1, false);
+        if (_owned[ref])
+            return false;
+        _owned[ref] = true;
+        return true;
+    }
+
+    bool writeBlock(const zeObject* owner, const zeMemoryRefMetaField* block, const void* slot)
     {
         std::int32_t count = block->countOf(slot);
         _out.u32(static_cast<std::uint32_t>(count));
         for (std::int32_t k = 0; k < count; ++k)
-            writeValue(block->getElementField(), block->elementOf(slot, k));
+            if (!writeValue(owner, block->getElementField(), block->elementOf(slot, k)))
+                return false;
+        return true;
     }
 
-    void writeData()
+    bool writeData()
     {
         for (const zeObject* object : _objects)
         {
+            if (!zeListAcceptsItsElements(object))
+                return fail(object, "holds an object of another class than its elements'");
             std::size_t lengthAt = _out.size();
             _out.u32(0);
             for (const zeMetaField* field : _classFields[_classIndex[object->getMeta()]])
-                writeValue(field, field->locate(object));
+                if (!writeValue(object, field, field->locate(object)))
+                    return false;
             _out.patchU32(lengthAt, static_cast<std::uint32_t>(_out.size() - lengthAt - 4));
         }
+        return true;
     }
 
     void writeDirectory(const zeZEBContents& contents)
@@ -256,6 +345,9 @@ private:
     std::vector<const zeMetaObject*> _classes;
     std::unordered_map<const zeMetaObject*, std::uint32_t> _classIndex;
     std::vector<std::vector<const zeMetaField*>> _classFields;
+    // By reference number: held by a field that owns it.
+    std::vector<bool> _owned;
+    std::string _error;
 };
 
 bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
@@ -297,16 +389,29 @@ void keepModeOf(const char* path, int descriptor)
 
 } // namespace
 
-void zeZEBWriter::writeToMemory(const zeZEBContents& contents, std::vector<std::uint8_t>& bytes)
+zeResult zeZEBWriter::writeToMemory(const zeZEBContents& contents, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    Encoder(_linker, bytes).encode(contents);
+    Encoder encoder(_linker, bytes);
+    if (encoder.encode(contents))
+    {
+        _error.clear();
+        return kSuccess;
+    }
+    bytes.clear();
+    _error = encoder.error();
+    return kFailure;
 }
 
 zeResult zeZEBWriter::writeFile(const zeZEBContents& contents, const char* path)
 {
     std::vector<std::uint8_t> bytes;
-    writeToMemory(contents, bytes);
+    if (writeToMemory(contents, bytes) != kSuccess)
+    {
+        _error = std::string(path) + ": not written, the file was left as it was: " + _error;
+        zeReportWarning("%s", _error.c_str());
+        return kFailure;
+    }
     std::string temporary;
     int descriptor = openTemporaryBeside(path, temporary);
     if (descriptor < 0)

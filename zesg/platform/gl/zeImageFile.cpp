@@ -14,7 +14,41 @@ namespace Qel::Gfx {
 
 namespace {
 
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+// Deflate expands data at most about 1032 times.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+/// False, with the reason, for a picture larger than the readers take.
+bool sidesAllowed(std::uint64_t width, std::uint64_t height, const char* name, std::string& error)
+{
+    if (width <= static_cast<std::uint64_t>(zeImageFile::kMaxSide) && height <= static_cast<std::uint64_t>(zeImageFile::kMaxSide))
+        return true;
+    error = std::string(name) + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+            ", more than " + std::to_string(zeImageFile::kMaxSide) + " on a side";
+    return false;
+}
+
+/// False, with the reason, when `size` bytes are fewer than the least data the picture takes.
+bool dataSuffices(std::uint64_t least, std::size_t size, std::uint64_t width, std::uint64_t height, const char* name,
+                  std::string& error)
+{
+    if (size >= least)
+        return true;
+    error = std::string(name) + ": the picture claims " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than its " + std::to_string(size) + " bytes can hold";
+    return false;
+}
+
+/// The least bytes of a PNG file of the header's size: its rows, unfiltered, one filter byte
+/// each, deflated at the highest ratio. The header (IHDR) is the first chunk; libpng has
+/// checked it.
+std::uint64_t leastPNGBytes(const std::uint8_t* bytes, std::uint64_t width, std::uint64_t height)
+{
+    const std::uint64_t depth = bytes[24];
+    const std::uint8_t colourType = bytes[25];
+    const std::uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::uint64_t row = 1 + (width * channels * depth + 7) / 8;
+    return row * height / kMaxDeflateRatio;
+}
 
 /// BGRA bytes are how ARGB8888 words lie in memory on the little-endian machines we run on.
 zeSmartPointer<zeImage> imageFromBGRA(const std::vector<std::uint8_t>& bgra, std::int32_t width, std::int32_t height)
@@ -34,10 +68,10 @@ zeSmartPointer<zeImage> decodePNG(const std::uint8_t* bytes, std::size_t size, c
         error = std::string(name) + ": not a readable PNG file (" + png.message + ")";
         return nullptr;
     }
-    if (static_cast<std::int64_t>(png.width) * png.height > kMaxPixels)
+    if (!sidesAllowed(png.width, png.height, name, error) ||
+        !dataSuffices(leastPNGBytes(bytes, png.width, png.height), size, png.width, png.height, name, error))
     {
         png_image_free(&png);
-        error = std::string(name) + ": the picture is too large";
         return nullptr;
     }
     png.format = PNG_FORMAT_BGRA;
@@ -72,22 +106,29 @@ void onJpegMessage(j_common_ptr info, int level)
         onJpegError(info);
 }
 
-// Kept apart from the setjmp frame: nothing with a destructor lives between the jump and its target.
+/// The least bytes of a JPEG file of that size: every 8 x 8 block of the full-resolution
+/// component takes at least one bit (its DC difference), in sequential and progressive files.
+std::uint64_t leastJPEGBytes(std::uint64_t width, std::uint64_t height)
+{
+    return (width + 7) / 8 * ((height + 7) / 8) / 8;
+}
+
+// Kept apart from the setjmp frame: nothing with a destructor lives between the jump and its
+// target. False with an empty message when the picture's size is refused (`error` says why).
 bool decodeJPEGRows(jpeg_decompress_struct& info, JpegFailure& failure, const std::uint8_t* bytes, std::size_t size,
-                    std::vector<std::uint8_t>& rgb)
+                    const char* name, std::vector<std::uint8_t>& rgb, std::string& error)
 {
     if (setjmp(failure.jump) != 0)
         return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (!sidesAllowed(info.image_width, info.image_height, name, error) ||
+        !dataSuffices(leastJPEGBytes(info.image_width, info.image_height), size, info.image_width, info.image_height,
+                      name, error))
+        return false;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (static_cast<std::int64_t>(info.output_width) * info.output_height > kMaxPixels)
-    {
-        std::snprintf(failure.message, sizeof(failure.message), "the picture is too large");
-        return false;
-    }
     rgb.resize(static_cast<std::size_t>(info.output_width) * info.output_height * 3);
     while (info.output_scanline < info.output_height)
     {
@@ -106,13 +147,14 @@ zeSmartPointer<zeImage> decodeJPEG(const std::uint8_t* bytes, std::size_t size, 
     failure.manager.error_exit = onJpegError;
     failure.manager.emit_message = onJpegMessage;
     std::vector<std::uint8_t> rgb;
-    bool decoded = decodeJPEGRows(info, failure, bytes, size, rgb);
+    std::string refused;
+    bool decoded = decodeJPEGRows(info, failure, bytes, size, name, rgb, refused);
     std::int32_t width = static_cast<std::int32_t>(info.output_width);
     std::int32_t height = static_cast<std::int32_t>(info.output_height);
     jpeg_destroy_decompress(&info);
     if (!decoded)
     {
-        error = std::string(name) + ": not a readable JPEG file (" + failure.message + ")";
+        error = !refused.empty() ? refused : std::string(name) + ": not a readable JPEG file (" + failure.message + ")";
         return nullptr;
     }
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * height * 4);

@@ -11,8 +11,14 @@
 namespace Qel::Gfx {
 
 /// Pictures in files people open: PNG written and read, JPEG read. Failures name the file and
-/// the reason in `error`.
+/// the reason in `error`. The readers take files as hostile: the size a picture claims is
+/// checked against kMaxSide and against the least data that many pixels take before the pixels
+/// are allocated.
 namespace zeImageFile {
+
+/// The largest picture side the readers take; larger pictures are refused before any pixel is
+/// allocated (and no texture unit takes more).
+inline constexpr std::int32_t kMaxSide = 16384;
 
 /// Writes `image` (any format; converted to 8-bit RGBA) as a PNG file.
 zeResult writePNG(const zeImage* image, const char* path, std::string& error);

@@ -21,7 +21,7 @@ void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
 
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
 {
-    _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMetaSafe(), 0);
+    _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMeta(), 0);
     manager->flushAttrs(_stateAttrs.get());
     _geomAttrs->removeAll();
     zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });
@@ -46,7 +46,7 @@ std::int32_t zeRenderPackage::getVertexCount() const
 
 bool zeRenderPackage::isCompound() const
 {
-    return _theMass->getCount() > 0;
+    return _theMass != nullptr && _theMass->getCount() > 0;
 }
 
 } // namespace Qel::Sg

@@ -39,7 +39,8 @@ void zeForEachDrawableAttr(zeGeometry* geometry, Append append)
 /// and in any order: the sorter's unit of deferred drawing.
 ///
 /// A compound package stands for the packages it collected (a multi-pass effect kept together);
-/// its own state and geometry are empty. Packages come from a pool and are reused every frame
+/// its own state and geometry are empty. The member list exists only in packages that have
+/// served as a compound, so the others stay one block smaller and are not touched to ask. Packages come from a pool and are reused every frame
 /// with whatever they held: whoever takes one sets all it relies on. The lists hold no references:
 /// the attributes are kept alive by their nodes, stacks' pushers and pools for the frame.
 class zeRenderPackage : public Core::zeObject
@@ -66,7 +67,7 @@ public:
     FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, geomAttrs, .construct())                      \
     FIELD(void*, sortingCache)                                                                          \
     FIELD(float, distance)                                                                              \
-    FIELD(zeSmartPointer<zeRenderPackageList>, theMass, .construct())
+    FIELD(zeSmartPointer<zeRenderPackageList>, theMass)
     ZE_FIELDS(zeRenderPackage)
 };
 

@@ -168,9 +168,14 @@ void zeSorter::reset()
         list->setCapacity(_renderPackagePool->getItemCount());
         list->removeAll();
     }
-    // Items beyond the next free index were emptied when they were last handed back.
-    for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
-        _renderPackagePool->getItem(i)->_theMass->removeAll();
+    // Only compounds collect packages; a frame without one leaves every member list empty and
+    // the packages untouched. Items beyond the next free index were emptied when they were last
+    // handed back.
+    if (_compoundOpened)
+        for (std::int32_t i = 0; i < _renderPackagePool->getNextFreeIndex(); ++i)
+            if (zeRenderPackageList* members = _renderPackagePool->getItem(i)->_theMass.get())
+                members->removeAll();
+    _compoundOpened = false;
     _renderPackagePool->reset();
     for (Attrs::zeDisplayListAttr* list : {_firstAttrs.get(), _transpAttrs.get(), _opaqueAttrs.get(),
                                            _lastEmptyRenderPackageAttrs.get(), _firstEmptyRenderPackageAttrs.get(),
@@ -253,7 +258,7 @@ bool zeSorter::isTransparent(zeAttrStackManager* manager) const
     if ((_mode & REQUIRE_TRANSPARENT_RENDER_PACKAGE) == 0)
         return false;
     const auto* blend = static_cast<const Attrs::zeBlendStateAttr*>(
-        manager->getTopOrDefault(Attrs::zeBlendStateAttr::getClassMetaSafe()));
+        manager->getTopOrDefault(Attrs::zeBlendStateAttr::getClassMeta()));
     return blend != nullptr && blend->isEnabled();
 }
 
@@ -331,7 +336,11 @@ void zeSorter::beginCompoundRenderPackage(bool transparent, bool first)
     _isCompoundPackageTransparent = transparent;
     _isCompoundPackageFirst = first;
     _compoundPackage = allocateRenderPackage();
+    // The pooled package keeps its member list from frame to frame once it has one.
+    if (_compoundPackage->_theMass == nullptr)
+        _compoundPackage->_theMass.adopt(zeRenderPackageList::_instantiateFromPool(getMemoryPool()));
     _compoundPackage->_theMass->removeAll();
+    _compoundOpened = true;
 }
 
 void zeSorter::endCompoundRenderPackage()

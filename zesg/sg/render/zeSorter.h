@@ -226,6 +226,8 @@ private:
     std::int32_t _packageStateRoom = 0;
     std::int32_t _packageGeometryRoom = 0;
     std::int32_t _roomedPackageCount = 0;
+    // A compound package was opened since the last reset, so member lists may need emptying.
+    bool _compoundOpened = false;
 };
 
 } // namespace Qel::Sg

@@ -298,20 +298,6 @@ void zeCommonTraversal::popProjectionMatrix()
     _attrStack->popAttr(Attrs::zeProjectionMatrixAttr::getClassMeta());
 }
 
-const Math::zeMatrix44f& zeCommonTraversal::getTopMatrix() const
-{
-    return static_cast<const Attrs::zeMatrixAttr*>(
-               _attrStack->getTopOrDefault(Attrs::zeModelViewMatrixAttr::getClassMeta()))
-        ->getMatrix();
-}
-
-const Math::zeMatrix44f& zeCommonTraversal::getTopProjection() const
-{
-    return static_cast<const Attrs::zeMatrixAttr*>(
-               _attrStack->getTopOrDefault(Attrs::zeProjectionMatrixAttr::getClassMeta()))
-        ->getMatrix();
-}
-
 const Math::zeMatrix44f* zeCommonTraversal::getTopTextureMatrix(std::int32_t unit) const
 {
     const Core::zeMetaObject* textureMatrix = Attrs::zeTextureMatrixAttr::getClassMeta();

@@ -118,9 +118,19 @@ public:
     Attrs::zeProjectionMatrixAttr* pushProjectionMatrix(const Math::zeMatrix44f* m);
     void popProjectionMatrix();
     /// The matrix of the effective model-view attribute (the view matrix at the root of a frame).
-    const Math::zeMatrix44f& getTopMatrix() const;
+    const Math::zeMatrix44f& getTopMatrix() const
+    {
+        return static_cast<const Attrs::zeMatrixAttr*>(
+                   _attrStack->getTopOrDefault(Attrs::zeModelViewMatrixAttr::getClassMeta()))
+            ->getMatrix();
+    }
     /// The matrix of the effective projection attribute.
-    const Math::zeMatrix44f& getTopProjection() const;
+    const Math::zeMatrix44f& getTopProjection() const
+    {
+        return static_cast<const Attrs::zeMatrixAttr*>(
+                   _attrStack->getTopOrDefault(Attrs::zeProjectionMatrixAttr::getClassMeta()))
+            ->getMatrix();
+    }
     /// The matrix of the texture-matrix attribute of `unit` pushed last (overrides and the default
     /// do not count); null when none is pushed or the device has no such unit.
     const Math::zeMatrix44f* getTopTextureMatrix(std::int32_t unit) const;

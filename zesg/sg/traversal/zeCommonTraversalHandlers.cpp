@@ -218,7 +218,9 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseTransform(zeTraversal* traversal, Core::zeOb
 {
     auto* common = static_cast<zeCommonTraversal*>(traversal);
     auto* transform = static_cast<zeTransform*>(node);
-    transform->update(common->getTimeAsLong());
+    // A plain transform without a source has nothing to update, and the clock is not read for it.
+    if (transform->_transformInput != nullptr || !transform->isOfExactType(zeTransform::getClassMeta()))
+        transform->update(common->getTimeAsLong());
     const zeTransformTarget target = targetOf(transform->_target);
     // Unit 0 of every attribute class has a stack; other units only those the device has.
     if (target.unit != 0 && !common->hasStack(target.attrClass, target.unit))

@@ -98,6 +98,10 @@ public:
     FIELD(zeSmartPointer<Math::zeAABox>, boundingBox, .construct())
     ZE_FIELDS(zeFrustCullTraversal)
 
+    /// The rendering traversal's class table, kept by the culling handler: unculled sub-graphs
+    /// move it into _travProcs and back, so entering one counts no references (run-time only).
+    zeSmartPointer<zeTraversalFunctionList> _renderingTable;
+
 protected:
     void cacheTravProcs() override { _travProcs = travProcs; }
     /// Every node class is handled by zeFrustCullNode in `table`.

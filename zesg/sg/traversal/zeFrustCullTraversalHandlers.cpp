@@ -33,13 +33,18 @@ std::int32_t classify(zeFrustCullTraversal* traversal, const Math::zeVolume& bou
 }
 
 // The sub-graph is drawn through the rendering traversal's table, so nothing below is tested;
-// the traversal's own table is restored afterwards. It is moved out and back rather than copied,
-// so that only the rendering table's count changes.
+// the traversal's own table is restored afterwards. Both tables are moved, not copied, so no
+// reference is counted; the kept rendering table is taken again when the class table was
+// replaced (or a nested call holds it).
 ZE_TRAVERSAL_RETURN drawUnculled(zeFrustCullTraversal* traversal, zeNode* node, zeTraversalFunction draw)
 {
+    zeSmartPointer<zeTraversalFunctionList>& rendering = traversal->_renderingTable;
+    if (rendering.get() != zeCommonTraversal::_getTraversalFunctions())
+        rendering = zeCommonTraversal::_getTraversalFunctions();
     zeSmartPointer<zeTraversalFunctionList> own = std::move(traversal->_travProcs);
-    traversal->setTraversalFunctions(zeCommonTraversal::_getTraversalFunctions());
+    traversal->_travProcs = std::move(rendering);
     const ZE_TRAVERSAL_RETURN result = draw(traversal, node);
+    rendering = std::move(traversal->_travProcs);
     traversal->_travProcs = std::move(own);
     return result;
 }

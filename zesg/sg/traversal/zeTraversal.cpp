@@ -151,11 +151,12 @@ void fetch(const void* address)
 
 /// Fetches the children ahead of a wide group's traversal (the cells of a grid, say), which
 /// otherwise spends most of its time waiting for memory: each child and its first child are
-/// chains of separately allocated objects (node, bound, child list and its array, attribute list
-/// and its array). Each child passes through stages, one every few children, and each stage
-/// follows only pointers an earlier stage brought in, so the chains of many children are in flight
-/// at once. It reads nothing the traversal would not and changes nothing; what it keeps between
-/// stages is only about the group's own children, which the traversal holds anyway.
+/// chains of separately allocated objects (node, then its bound, child list and attribute list,
+/// which hold short element arrays inside). Each child passes through stages, one every few
+/// children, and each stage follows only pointers an earlier stage brought in, so the chains of
+/// many children are in flight at once. It reads nothing the traversal would not and changes
+/// nothing; what it keeps between stages is only about the group's own children, which the
+/// traversal holds anyway.
 class zeChildPrefetcher
 {
 public:
@@ -175,13 +176,9 @@ public:
         if (isChild(ahead -= kStageStep))
             fetchParts(slot(ahead) = kindsOf(childAt(ahead), _childClass));
         if (isChild(ahead -= kStageStep))
-            fetchArrays(slot(ahead));
-        if (isChild(ahead -= kStageStep))
             fetchLines(firstChildOf(slot(ahead)));
         if (isChild(ahead -= kStageStep))
             fetchParts(kindsOf(firstChildOf(slot(ahead)), _firstChildClass));
-        if (isChild(ahead -= kStageStep))
-            fetchArrays(kindsOf(firstChildOf(slot(ahead)), _firstChildClass));
     }
 
     /// Groups with fewer children are traversed without.
@@ -205,7 +202,7 @@ private:
     };
 
     static constexpr std::int32_t kStageStep = 2;
-    static constexpr std::int32_t kAhead = 6 * kStageStep;
+    static constexpr std::int32_t kAhead = 4 * kStageStep;
     static constexpr std::int32_t kRing = 16;
     static_assert(kRing > kAhead && (kRing & (kRing - 1)) == 0);
 
@@ -252,14 +249,6 @@ private:
             fetch(kinds.group->getChildList());
         if (kinds.attributeSet != nullptr)
             fetch(kinds.attributeSet->getAttrs());
-    }
-
-    static void fetchArrays(const zeKinds& kinds)
-    {
-        if (kinds.group != nullptr && kinds.group->getChildList() != nullptr)
-            fetch(kinds.group->getChildList()->getArray());
-        if (kinds.attributeSet != nullptr && kinds.attributeSet->getAttrs() != nullptr)
-            fetch(kinds.attributeSet->getAttrs()->getArray());
     }
 
     const zeSmartPointer<Core::zeObject>* _children;

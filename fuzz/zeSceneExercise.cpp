@@ -1,0 +1,83 @@
+#include "fuzz/zeSceneExercise.h"
+
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
+#include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/math/zeMatrix44f.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeNode.h>
+#include <zesg/sg/traversal/zeFrustCullTraversal.h>
+
+#include <vector>
+
+namespace Qel::Fuzz {
+
+namespace {
+
+void draw(Sg::zeNode* root)
+{
+    zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
+    zeSmartPointer<Sg::zeFrustCullTraversal> traversal = Sg::zeFrustCullTraversal::_instantiateRef();
+    traversal->setVisualContext(context);
+    traversal->setUserTimeState(true);
+    Math::zeMatrix44f projection;
+    projection.makePerspectiveProjection(-1, 1, -1, 1, 1, 1000);
+    for (std::int64_t time : {0LL, 1'500'000'000LL})
+    {
+        traversal->setTimeAsLong(time);
+        traversal->pushProjectionMatrix(&projection);
+        traversal->apply(root);
+        traversal->popProjectionMatrix();
+        context->clearRecord();
+        traversal->getOutput()->apply(context);
+        traversal->reset();
+    }
+}
+
+/// "" when `contents` writes and the bytes read back, else what failed.
+std::string writeAndReadBack(const Core::zeZEBContents& contents, const char* what)
+{
+    std::vector<std::uint8_t> bytes;
+    Core::zeZEBWriter writer;
+    if (writer.writeToMemory(contents, bytes) != kSuccess)
+        return std::string("the writer refuses the ") + what + ": " + writer.getError();
+    Core::zeZEBContents read;
+    Core::zeZEBReader reader;
+    if (reader.readFromMemory(bytes.data(), bytes.size(), what, read) != kSuccess)
+        return std::string("the ") + what + " as written does not read back: " + reader.getError();
+    return "";
+}
+
+} // namespace
+
+void zeRegisterSceneClasses()
+{
+    static const bool registered = [] {
+        libZESg_arkRegister();
+        Sg::zeArkRegisterForZEBFiles();
+        return true;
+    }();
+    (void)registered;
+}
+
+std::string zeExerciseSceneFile(const std::uint8_t* bytes, std::size_t size)
+{
+    zeRegisterSceneClasses();
+    Core::zeZEBContents contents;
+    if (Core::zeZEBReader().readFromMemory(bytes, size, "fuzz input", contents) != kSuccess)
+        return "";
+    Core::zeZEBContents copies;
+    for (const Core::zeZEBEntry& entry : contents.entries)
+    {
+        Sg::zeNode* node = Sg::zeNode::dynamicCast(entry.object.get());
+        if (node == nullptr)
+            continue;
+        draw(node);
+        copies.entries.push_back({entry.name, node->createCopyRef(Core::kZECopyDeep)});
+        draw(static_cast<Sg::zeNode*>(copies.entries.back().object.get()));
+    }
+    std::string problem = writeAndReadBack(contents, "graph read");
+    return problem.empty() ? writeAndReadBack(copies, "copy of the graph read") : problem;
+}
+
+} // namespace Qel::Fuzz
