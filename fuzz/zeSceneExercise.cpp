@@ -14,12 +14,25 @@ namespace Qel::Fuzz {
 
 namespace {
 
-void draw(Sg::zeNode* root)
+/// One traversal for every input, as an application keeps one from frame to frame (making its
+/// attribute stacks would take most of a run).
+struct Drawer
 {
     zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
     zeSmartPointer<Sg::zeFrustCullTraversal> traversal = Sg::zeFrustCullTraversal::_instantiateRef();
-    traversal->setVisualContext(context);
-    traversal->setUserTimeState(true);
+
+    Drawer()
+    {
+        traversal->setVisualContext(context);
+        traversal->setUserTimeState(true);
+    }
+};
+
+void draw(Sg::zeNode* root)
+{
+    static Drawer* drawer = new Drawer();
+    Gfx::zeRecordingVisualContext* context = drawer->context.get();
+    Sg::zeFrustCullTraversal* traversal = drawer->traversal.get();
     Math::zeMatrix44f projection;
     projection.makePerspectiveProjection(-1, 1, -1, 1, 1, 1000);
     for (std::int64_t time : {0LL, 1'500'000'000LL})

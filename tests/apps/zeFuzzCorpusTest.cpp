@@ -1,9 +1,11 @@
-// Replays the corpora of the scene and TGA fuzzers: their seeds and the inputs that once broke
+// Replays the corpora of the scene, TGA and picture fuzzers: their seeds and the inputs that once broke
 // something, kept as fixtures.
 
 #include "fuzz/zeSceneExercise.h"
 #include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/gl/zeImageFile.h>
 
 #include "tests/support/zeWarningCollector.h"
 
@@ -62,6 +64,15 @@ TEST(zeFuzzCorpus, EveryTGAPictureDecodesOrFailsCleanly)
     EXPECT_TRUE(forEachInput("tga", [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::string error;
         const bool decoded = Qel::Import::zeTGAImage::decode(bytes.data(), bytes.size(), error) != nullptr;
+        EXPECT_TRUE(startsWith(name, "seed") ? decoded : decoded || !error.empty()) << name << ": " << error;
+    }));
+}
+
+TEST(zeFuzzCorpus, EveryPNGOrJPEGPictureDecodesOrFailsCleanly)
+{
+    EXPECT_TRUE(forEachInput("picture", [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        const bool decoded = Qel::Gfx::zeImageFile::decode(bytes.data(), bytes.size(), name.c_str(), error) != nullptr;
         EXPECT_TRUE(startsWith(name, "seed") ? decoded : decoded || !error.empty()) << name << ": " << error;
     }));
 }

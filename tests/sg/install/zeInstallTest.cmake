@@ -15,11 +15,13 @@ endfunction()
 
 function(build name source_dir)
   run("configure ${name}" ${CMAKE_COMMAND} -S ${source_dir} -B ${WORK_DIR}/${name} -G ${GENERATOR}
-      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
+      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
+      "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
   run("build ${name}" ${CMAKE_COMMAND} --build ${WORK_DIR}/${name})
 endfunction()
 
-# Builds examples/NAME.cpp into plain/NAME with the compiler and `pkg-config --cflags --libs PACKAGE`.
+# Builds examples/NAME.cpp into plain/NAME with the compiler and `pkg-config --cflags --libs PACKAGE`
+# (the installed headers are not system headers there, so they too compile without a warning).
 function(build_plain name package)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
       pkg-config --cflags --libs ${package} RESULT_VARIABLE result OUTPUT_VARIABLE flags ERROR_VARIABLE flags
@@ -29,8 +31,8 @@ function(build_plain name package)
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   file(MAKE_DIRECTORY ${WORK_DIR}/plain)
-  run("compile ${name} with pkg-config ${package}" ${CXX} ${EXAMPLES_DIR}/${name}.cpp ${flags}
-      -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/plain/${name})
+  run("compile ${name} with pkg-config ${package}" ${CXX} -Wall -Wextra -Wpedantic -Werror
+      ${EXAMPLES_DIR}/${name}.cpp ${flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/plain/${name})
 endfunction()
 
 function(expect_file path)
