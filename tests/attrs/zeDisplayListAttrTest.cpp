@@ -76,18 +76,26 @@ TEST(zeDisplayListAttrTest, NestedListsApplyInPlaceAndCyclesEnd)
     inner->removeAll();
 }
 
-TEST(zeDisplayListAttrTest, MatrixAddressesOfMatrixEntries)
+// Matrix n of a stack is the n-th matrix attribute of that stack in the list, whatever stands
+// between them.
+TEST(zeDisplayListAttrTest, MatrixAddressesCountTheMatricesOfOneStack)
 {
     zeSmartPointer<zeDisplayListAttr> list = zeDisplayListAttr::_instantiateRef();
-    zeSmartPointer<zeModelViewMatrixAttr> modelView = zeModelViewMatrixAttr::_instantiateRef();
+    zeSmartPointer<zeModelViewMatrixAttr> first = zeModelViewMatrixAttr::_instantiateRef();
+    zeSmartPointer<zeModelViewMatrixAttr> second = zeModelViewMatrixAttr::_instantiateRef();
+    zeSmartPointer<zeProjectionMatrixAttr> projection = zeProjectionMatrixAttr::_instantiateRef();
     list->append(makeColor(1));
-    list->append(modelView);
-    list->append(zeSmartPointer<zeProjectionMatrixAttr>(zeProjectionMatrixAttr::_instantiateRef()));
-    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 1), &modelView->getMatrix());
+    list->append(first);
+    list->append(projection);
+    list->append(makeColor(2));
+    list->append(second);
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 0), &first->getMatrix());
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 1), &second->getMatrix());
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_PROJECTION, 0), &projection->getMatrix());
     EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_PROJECTION, 1), nullptr);
-    EXPECT_NE(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_PROJECTION, 2), nullptr);
-    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 0), nullptr);
-    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 9), nullptr);
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, 2), nullptr);
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_MODEL_VIEW, -1), nullptr);
+    EXPECT_EQ(list->getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK_TEXTURE, 0), nullptr);
 
     zeModelViewMatrixAttr* identity = zeModelViewMatrixAttr::getIdentityAttr();
     EXPECT_EQ(zeModelViewMatrixAttr::getIdentityAttr(), identity);

@@ -32,8 +32,25 @@ zeResult zeDisplayListAttr::concatenate(const zeDisplayListAttr* list)
 
 Math::zeMatrix44f* zeDisplayListAttr::getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK stack, std::int32_t index) const
 {
-    zeMatrixAttr* matrix = zeMatrixAttr::dynamicCast(get(index));
-    return matrix != nullptr && matrix->getMatrixStack() == stack ? &matrix->getMatrix() : nullptr;
+    std::int32_t seen = 0;
+    for (std::int32_t i = 0; i < getCount() && index >= 0; ++i)
+    {
+        zeMatrixAttr* matrix = zeMatrixAttr::dynamicCast(_attrs->get(i));
+        if (matrix != nullptr && matrix->getMatrixStack() == stack && seen++ == index)
+            return &matrix->getMatrix();
+    }
+    return nullptr;
+}
+
+void zeDisplayListAttr::setVisualContext(Gfx::zeVisualContext* context)
+{
+    if (_applying)
+        return;
+    _applying = true;
+    for (std::int32_t i = 0; i < getCount(); ++i)
+        if (zeAttr* attribute = _attrs->get(i))
+            attribute->setVisualContext(context);
+    _applying = false;
 }
 
 void zeDisplayListAttr::apply(Gfx::zeVisualContext* context)

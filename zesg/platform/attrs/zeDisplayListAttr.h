@@ -32,13 +32,23 @@ public:
     /// Appends the entries of `list` (which may be this list) in order.
     zeResult concatenate(const zeDisplayListAttr* list);
     zeAttrList* getAttrs() const { return _attrs.get(); }
-    /// The matrix of entry `index` when it is a matrix attribute of `stack`, else null.
+    /// The matrix of the `index`-th entry (from 0) that is a matrix attribute of `stack`, or
+    /// null when the list has no such entry. Nested lists are not searched.
     Math::zeMatrix44f* getMatrixAddress(Gfx::ZE_GFX_MATRIX_STACK stack, std::int32_t index) const;
+    /// Whether a recorder bound to one of the list's matrices drops its own attribute, so that
+    /// it records into the list alone (see zeStaticGraph).
+    bool getReleasesBoundAttrs() const { return _releaseBoundAttrs; }
+    void setReleasesBoundAttrs(bool release) { _releaseBoundAttrs = release; }
 
+    /// Hands `context` to every entry, nested lists included (a list met again inside itself is
+    /// skipped).
+    void setVisualContext(Gfx::zeVisualContext* context) override;
     /// Applies every entry in order.
     void apply(Gfx::zeVisualContext* context) override;
 
-#define zeDisplayListAttr_FIELDS(FIELD) FIELD(zeSmartPointer<zeAttrList>, attrs, .construct())
+#define zeDisplayListAttr_FIELDS(FIELD)                                                                 \
+    FIELD(zeSmartPointer<zeAttrList>, attrs, .construct())                                              \
+    FIELD(bool, releaseBoundAttrs)
     ZE_FIELDS(zeDisplayListAttr)
 
 private:

@@ -11,6 +11,11 @@
 #include <zesg/sg/animation/zeTransformSequence.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/animation/zeTransformSource.h>
+#include <zesg/sg/compile/zeBoundingBoxesMaker.h>
+#include <zesg/sg/compile/zeCompileTraversal.h>
+#include <zesg/sg/compile/zeCompiledGraph.h>
+#include <zesg/sg/compile/zeCompiledTransform.h>
+#include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/frame/zeSgDefs.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
@@ -65,9 +70,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAttrStackList::arkRegister,
     &Sg::zeAttrStack::arkRegister,
     &Sg::zeBillboard::arkRegister,
+    &Sg::zeBoundingBoxesMaker::arkRegister,
     &Sg::zeDOFCamera::arkRegister,
     &Sg::zeCamera::arkRegister,
     &Sg::zeCommonTraversal::arkRegister,
+    &Sg::zeCompileTraversal::arkRegister,
+    &Sg::zeCompiledTransformList::arkRegister,
+    &Sg::zeCompiledTransform::arkRegister,
+    &Sg::zeCompiledGraph::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
@@ -96,6 +106,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,
     &Sg::zeRenderPackage::arkRegister,
+    &Sg::zeStaticGraph::arkRegister,
     &Sg::zeSwitch::arkRegister,
     &Sg::zeTimeSwitch::arkRegister,
     &Sg::zeSpecialDoubleList::arkRegister,

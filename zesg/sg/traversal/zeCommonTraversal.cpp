@@ -13,6 +13,8 @@
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
+#include <zesg/sg/compile/zeCompiledGraph.h>
+#include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -26,6 +28,7 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalSelectionHandlers.h>
@@ -50,6 +53,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeLightStateSet::getClassTypeLazy, &zeCommonTraverseLightStateSet},
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
+    {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
     {&zeTransform::getClassTypeLazy, &zeCommonTraverseTransform},
@@ -59,6 +63,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeStoreTransform::getClassTypeLazy, &zeCommonTraverseTransformRecorder},
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
+    {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of
