@@ -1,7 +1,7 @@
 // Writes the seed files of the scene-file fuzzer into the folder given as the only argument.
 
 #include "fuzz/zeFuzzSchema.h"
-#include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeAnimationFuzzSeeds.h"
 
 #include <zesg/platform/core/zeZEBWriter.h>
 

@@ -8,14 +8,8 @@
 
 namespace Qel::Fuzz {
 
-/// Registers every class a scene file of the library can hold.
-void zeFuzzRegisterSceneGraph();
-/// Scene-graph seeds of the scene-file fuzzer, each with a name for its file: animated transforms
-/// and keyframe sequences, sound and damaged (keys out of order, NaN keys, short key lists, a
-/// compressed payload whose counts disagree with its sizes).
-std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzSceneGraphSeeds();
-/// Uses what a file gave as an application would: samples its transform sources at times across
-/// the whole 64-bit range, updates its transforms and uncompresses compressed sequences.
-void zeFuzzExercise(const Core::zeZEBContents& contents);
+/// Seeds of the scene fuzzer for the scene-graph objects a scene file may hold besides nodes
+/// (an intersection probe and traversal), each with the name of its file.
+std::vector<std::pair<std::string, Core::zeZEBContents>> zeSgFuzzSeedGraphs();
 
 } // namespace Qel::Fuzz

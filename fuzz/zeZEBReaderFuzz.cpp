@@ -1,5 +1,5 @@
 #include "fuzz/zeFuzzSchema.h"
-#include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeAnimationFuzzSeeds.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeZEBReader.h>
