@@ -19,9 +19,12 @@ constexpr double kDefaultTicksPerSecond = 25;
 /// Key times beyond this many nanoseconds (about 146 years) are refused.
 constexpr double kLatestTime = 0x1p62;
 
-std::string quoted(const aiString& name)
+std::string quoted(const char* name)
 {
-    return "\"" + std::string(name.C_Str()) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 misreads the operator+ chain (-Wrestrict).
+    std::string text = "\"";
+    text.append(name).push_back('"');
+    return text;
 }
 
 /// Key times of one channel in nanoseconds; false when one is not finite, out of range or not
@@ -157,7 +160,7 @@ void zeAnimationConverter::attach(Sg::zeNode* hierarchy, std::vector<std::string
 {
     for (const zeAnimationSummary& summary : _summaries)
         if (!summary.played)
-            notes.push_back("animation \"" + summary.name + "\" not played: a transform plays one animation, the first");
+            notes.push_back("animation " + quoted(summary.name.c_str()) + " not played: a transform plays one animation, the first");
     if (_played == nullptr)
         return;
     std::set<Sg::zeTransform*> taken;
@@ -166,7 +169,7 @@ void zeAnimationConverter::attach(Sg::zeNode* hierarchy, std::vector<std::string
         const aiNodeAnim* channel = _played->mChannels[i];
         if (channel == nullptr)
             continue;
-        const std::string label = "animation channel " + std::to_string(i) + " (node " + quoted(channel->mNodeName) + ")";
+        const std::string label = "animation channel " + std::to_string(i) + " (node " + quoted(channel->mNodeName.C_Str()) + ")";
         Sg::zeTransform* transform = findTransform(hierarchy, channel->mNodeName.C_Str());
         if (transform == nullptr || !taken.insert(transform).second)
         {
@@ -185,7 +188,7 @@ void zeAnimationConverter::attach(Sg::zeNode* hierarchy, std::vector<std::string
     }
     if (_played->mNumMeshChannels + _played->mNumMorphMeshChannels > 0)
         notes.push_back("skipped the " + std::to_string(_played->mNumMeshChannels + _played->mNumMorphMeshChannels) +
-                        " mesh and morph channels of animation \"" + _played->mName.C_Str() + "\"");
+                        " mesh and morph channels of animation " + quoted(_played->mName.C_Str()));
 }
 
 zeSmartPointer<zeTransformSequence1_5> zeAnimationConverter::convertChannel(const aiNodeAnim& channel,
