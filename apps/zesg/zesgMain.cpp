@@ -3,6 +3,8 @@
 #include "apps/zesg/zeDemoScene.h"
 #include "apps/zesg/zeImportCeiling.h"
 #include "apps/zesg/zeSceneStats.h"
+#include "apps/zesg/zeViewScript.h"
+#include "apps/zesg/zeViewer.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
@@ -27,6 +29,7 @@ const char kUsage[] =
     "usage: zesg COMMAND [ARGUMENTS]\n"
     "\n"
     "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
+    "  view [FILE] [options]                the same in a window, with a camera on the mouse\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
     "  --version                            print the version\n"
@@ -54,13 +57,35 @@ const char kRenderUsage[] =
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
 
+const char kViewUsage[] =
+    "usage: zesg view [FILE] [--size WxH] [--camera NAME | --framing] [--script STEPS [--dump OUT.png]]\n"
+    "\n"
+    "Opens a window (SDL2) drawing a scene file, a model file or, without a file, the demo scene,\n"
+    "frame after frame as `zesg render` draws it, with what each frame took on a line on top.\n"
+    "  mouse drag        orbit the scene (wheel: closer or further; r: back to the first orbit)\n"
+    "  1 to 9, 0         look through the file's cameras in the order of the graph; 0: the orbit\n"
+    "  space, .          pause and restart the scene's clock; move it on by 1/30 s\n"
+    "  q, Esc            close\n"
+    "  --size WxH        window size in pixels (default 1024x768)\n"
+    "  --camera NAME     open through the camera node of that name (default: the file's first\n"
+    "                    camera, or the orbit when it has none)\n"
+    "  --framing         open on the orbit, whatever cameras the scene has\n"
+    "  --script STEPS    play STEPS instead of reading the mouse and keys, then close: steps\n"
+    "                    separated by ';', each frames=N (draw N frames, the clock 1/30 s on after\n"
+    "                    each), orbit=DX,DY (drag by DX,DY pixels), camera=N (as key N), pause or\n"
+    "                    step (as space and '.'). The frames of \"frames=3\" are those of\n"
+    "                    `zesg render --frames 3`.\n"
+    "  --dump OUT.png    when the window closes, write what it showed last as PNG\n"
+    "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure\n"
+    "(no display among them).\n";
+
 const char kImportUsage[] =
     "usage: zesg import MODEL -o SCENE.zeb\n"
     "\n"
     "Reads a model file through assimp and writes it as a scene file: the node hierarchy as groups\n"
     "and transforms (names kept), meshes as geometry with their materials and textures, cameras and\n"
     "lights, every node with its bounding box. Lines on the standard output tell what was left out\n"
-    "(skeletons, skins, morph targets, animations) or added (default lights). A damaged model, a\n"
+    "(skeletons, skins, morph targets, animations). A damaged model, a\n"
     "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
     "error stream, exit status 1, and no scene file.\n";
 
@@ -86,6 +111,8 @@ struct Options
     std::string camera;
     bool framing = false;
     std::int32_t frames = 1;
+    std::string script;
+    std::string dump;
     bool renderOptions = false;
     /// The memory a model import may take, in MiB.
     std::uint64_t importMemory = 4096;
@@ -152,6 +179,14 @@ constexpr Option kOptions[] = {
     {"--frames", true, true, [](std::string_view value, Options& options) {
          return parseNumber(value, options.frames) && options.frames >= 1 ? std::string()
                                                                            : "--frames takes a positive number";
+     }},
+    {"--script", true, true, [](std::string_view value, Options& options) {
+         options.script = value;
+         return std::string();
+     }},
+    {"--dump", true, true, [](std::string_view value, Options& options) {
+         options.dump = value;
+         return std::string();
      }},
     {"--max-import-memory", true, false, [](std::string_view value, Options& options) {
          return parseNumber(value, options.importMemory) && options.importMemory >= 1 && options.importMemory < (1ull << 40)
@@ -247,22 +282,32 @@ double milliseconds(std::int64_t nanoseconds)
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
-int render(const Options& options)
+/// The scene a command draws and the view it starts from.
+struct Scene
+{
+    zeSmartPointer<Sg::zeNode> root;
+    View::zeSceneView view;
+    /// True when the view is the framing view; else `viewName` says whose it is.
+    bool framing = false;
+    std::string viewName;
+};
+
+/// The scene file, model file or demo scene the options name, and its view: the camera named,
+/// else the framing view when asked for or when the file has no camera, else its first
+/// camera. An exit status (after the failure's line) when it cannot be had, else 0.
+int chooseScene(const Options& options, Scene& scene)
 {
     if (options.files.size() > 1)
         return fail("more than one scene named", kUsageError);
-    if (options.output.empty())
-        return fail("no output picture named (-o OUT.png)", kUsageError);
-    if (!hasExtension(options.output, ".png"))
-        return fail(options.output + ": pictures are written as PNG; name the output .png", kUsageError);
-    View::zeSceneView view;
-    zeSmartPointer<Sg::zeNode> root;
+    if (options.framing && !options.camera.empty())
+        return fail("--camera and --framing choose two different views", kUsageError);
     if (options.files.empty())
     {
         Apps::zeDemoScene demo = Apps::buildDemoScene();
-        root = demo.root.get();
-        view.matrix = demo.view;
-        view.fieldOfViewY = demo.fieldOfViewY;
+        scene.root = demo.root.get();
+        scene.view.matrix = demo.view;
+        scene.view.fieldOfViewY = demo.fieldOfViewY;
+        scene.viewName = "the demo's view";
     }
     else
     {
@@ -271,14 +316,35 @@ int render(const Options& options)
         if (!loaded.root)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
-        root = loaded.root;
-        if (options.framing || !View::zeSceneView::throughCamera(root, "", view))
-            view = View::zeSceneView::framing(root);
+        scene.root = loaded.root;
+        scene.viewName = "camera 1";
+        scene.framing = options.framing || !View::zeSceneView::throughCamera(scene.root, "", scene.view);
+        if (scene.framing)
+            scene.view = View::zeSceneView::framing(scene.root);
     }
-    if (options.framing && !options.camera.empty())
-        return fail("--camera and --framing choose two different views", kUsageError);
-    if (!options.camera.empty() && !View::zeSceneView::throughCamera(root, options.camera, view))
+    if (!options.camera.empty() && !View::zeSceneView::throughCamera(scene.root, options.camera, scene.view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
+    if (!options.camera.empty())
+    {
+        scene.framing = false;
+        scene.viewName = "camera \"" + options.camera + "\"";
+    }
+    return 0;
+}
+
+int render(const Options& options)
+{
+    if (options.output.empty())
+        return fail("no output picture named (-o OUT.png)", kUsageError);
+    if (!hasExtension(options.output, ".png"))
+        return fail(options.output + ": pictures are written as PNG; name the output .png", kUsageError);
+    if (!options.script.empty() || !options.dump.empty())
+        return fail("--script and --dump are options of zesg view", kUsageError);
+    Scene scene;
+    if (const int status = chooseScene(options, scene); status != 0)
+        return status;
+    const zeSmartPointer<Sg::zeNode>& root = scene.root;
+    const View::zeSceneView& view = scene.view;
 
     View::zeSceneRenderer renderer;
     std::string error;
@@ -297,6 +363,35 @@ int render(const Options& options)
                 static_cast<long long>(geometries > stats.drawCalls ? geometries - stats.drawCalls : 0),
                 static_cast<long long>(geometries), static_cast<long long>(stats.drawCalls),
                 milliseconds(stats.cullNanoseconds), milliseconds(stats.drawNanoseconds), renderer.getRenderer().c_str());
+    return 0;
+}
+
+int view(const Options& options)
+{
+    if (!options.output.empty() || options.frames != 1 || options.time != 0)
+        return fail("view takes no -o, --frames or --time (zesg view --help)", kUsageError);
+    if (!options.dump.empty() && !hasExtension(options.dump, ".png"))
+        return fail(options.dump + ": pictures are written as PNG; name the dump .png", kUsageError);
+    if (!options.dump.empty() && options.script.empty())
+        return fail("--dump needs --script: an interactive window has no last frame to wait for", kUsageError);
+    Apps::zeViewerOptions viewer;
+    std::string error;
+    if (!options.script.empty() && !Apps::zeViewScript::parse(options.script, viewer.script, error))
+        return fail(error, kUsageError);
+    Scene scene;
+    if (const int status = chooseScene(options, scene); status != 0)
+        return status;
+    viewer.title = "zesg view: " + (options.files.empty() ? std::string("the demo scene") : options.files[0]);
+    viewer.width = options.width;
+    viewer.height = options.height;
+    viewer.view = scene.view;
+    viewer.orbiting = scene.framing;
+    viewer.viewName = scene.viewName;
+    viewer.dump = options.dump;
+    Apps::zeViewer window(scene.root);
+    bool noDevice = false;
+    if (!window.run(viewer, noDevice, error))
+        return fail(error, noDevice ? kNoDevice : 1);
     return 0;
 }
 
@@ -358,6 +453,7 @@ struct Command
 
 constexpr Command kCommands[] = {
     {"render", kRenderUsage, render},
+    {"view", kViewUsage, view},
     {"import", kImportUsage, import},
     {"info", kInfoUsage, info},
 };

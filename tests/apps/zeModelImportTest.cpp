@@ -2,6 +2,7 @@
 // damaged input of every kind refused with one message naming the file and the problem.
 
 #include "apps/zesg/zeSceneStats.h"
+#include "tests/support/zeWarningCollector.h"
 #include <zesg/import/zeModelImporter.h>
 #include <zesg/import/zeSceneConverter.h>
 #include <zesg/import/zeSceneFile.h>
@@ -150,7 +151,7 @@ TEST_F(zeModelImportTest, ModelsHoldWhatAssimpReports)
         EXPECT_EQ(stats.triangles, expected.triangles);
         EXPECT_EQ(stats.textures, expected.textures);
         EXPECT_EQ(stats.cameras, expected.cameras);
-        EXPECT_EQ(stats.lights, expected.lights > 0 ? expected.lights : 2) << "two default lights for a model without";
+        EXPECT_EQ(stats.lights, expected.lights) << "the file's lights, and none added: views bring a headlight";
         if (*model.namedNode != '\0')
         {
             EXPECT_NE(findNode(imported.root, model.namedNode), nullptr) << "node names are kept";
@@ -198,7 +199,7 @@ TEST_F(zeModelImportTest, GeometryCarriesTheBoxOfItsVertices)
     float radius = 0;
     geometry->getBound()->getBoundingSphere(centre, radius);
     EXPECT_NEAR(radius, std::sqrt(0.75f), 1e-4f) << "the unit cube";
-    EXPECT_EQ(box.root->getBound(), nullptr) << "the root holds the lights and is never culled";
+    EXPECT_NE(box.root->getBound(), nullptr) << "without lights of its own the whole model is bounded";
 }
 
 TEST_F(zeModelImportTest, SkippedContentIsReported)
@@ -207,8 +208,7 @@ TEST_F(zeModelImportTest, SkippedContentIsReported)
     Import::zeImportedModel skin = Import::zeModelImporter::import(kModels + "/glTF2/simple_skin/simple_skin.gltf", error);
     ASSERT_TRUE(skin.root) << error;
     const std::vector<std::string> expected = {"skipped 1 animation (1 channel): not imported yet",
-                                               "skipped the skins of 1 mesh (2 bones): drawn in their rest pose",
-                                               "the model has no lights: two default lights added"};
+                                               "skipped the skins of 1 mesh (2 bones): drawn in their rest pose"};
     EXPECT_EQ(skin.notes, expected);
 }
 
@@ -246,7 +246,6 @@ TEST_F(zeModelImportTest, DamagedModelsGiveOneClearError)
         {writeFile("empty.glb", ""), "empty"},
         {writeFile("truncated.glb", glb.substr(0, glb.size() / 2)), "cannot be imported"},
         {writeFile("noise.obj", "v 1 2\nf 1 2 9 x\n\x01\x02"), "cannot be imported"},
-        {boxWithTexture("no_picture", ""), "texture \"CesiumLogoFlat.png\" cannot be read"},
         {boxWithTexture("bad_picture", "not a picture at all"), "neither a PNG nor a JPEG"},
         {boxWithTexture("cut_picture", readFile(kModels + "/glTF2/BoxTextured-glTF/CesiumLogoFlat.png").substr(0, 300)),
          "PNG"},
@@ -262,6 +261,21 @@ TEST_F(zeModelImportTest, DamagedModelsGiveOneClearError)
         EXPECT_NE(error.find(bad.problem), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
+}
+
+TEST_F(zeModelImportTest, AMissingTextureDrawsUntexturedWithOneWarning)
+{
+    // The box is still there, untextured, and the missing picture is reported once.
+    const std::string path = boxWithTexture("no_picture", "");
+    Qel::Test::zeWarningCollector warnings;
+    std::string error;
+    Import::zeImportedModel model = Import::zeModelImporter::import(path, error);
+    ASSERT_TRUE(model.root) << error;
+    EXPECT_EQ(Apps::zeSceneStats::count(model.root).textures, 0);
+    EXPECT_EQ(Apps::zeSceneStats::count(model.root).geometries, 1);
+    ASSERT_EQ(warnings.warnings.size(), 1u);
+    EXPECT_NE(warnings.first().find("texture \"CesiumLogoFlat.png\" is missing"), std::string::npos) << warnings.first();
+    EXPECT_NE(warnings.first().find("drawn untextured"), std::string::npos) << warnings.first();
 }
 
 // Scenes that assimp's readers would not hand over, built by hand, for the checks the converter

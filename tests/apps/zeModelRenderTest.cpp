@@ -1,6 +1,7 @@
 // Model files drawn the whole way: imported, bounded, culled, sorted and drawn with OpenGL, and
 // the same pictures again from the scene files the import writes.
 
+#include "apps/zesg/zeDemoScene.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/view/zeSceneRenderer.h>
@@ -127,6 +128,25 @@ TEST_F(zeModelRenderTest, TheSceneFileOfAnImportDrawsTheSamePicture)
         EXPECT_EQ(different, 0);
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(zeModelRenderTest, TheSceneRunsOnTheClockItIsGiven)
+{
+    // The demo's time switch near the bottom centre shows an orange box for the first half second
+    // of its cycle, which starts when it is first drawn, and a blue one for the second half.
+    Apps::zeDemoScene demo = Apps::buildDemoScene();
+    View::zeSceneView view;
+    view.matrix = demo.view;
+    view.fieldOfViewY = demo.fieldOfViewY;
+    View::zeRenderStats stats;
+    for (const auto& [seconds, blue] : {std::pair{0.0, false}, {0.7, true}, {1.2, false}})
+    {
+        SCOPED_TRACE(seconds);
+        zeSmartPointer<Gfx::zeImage> picture = renderer.render(demo.root, view, seconds, 1, stats);
+        ASSERT_TRUE(picture);
+        const std::uint32_t box = picture->getPixel(80, 84);
+        EXPECT_EQ(channel(box, 0) > channel(box, 16), blue) << std::hex << box;
+    }
 }
 
 } // namespace zeModelRenderTest

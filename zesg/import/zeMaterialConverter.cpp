@@ -29,12 +29,14 @@ bool readColour(const aiMaterial& material, const char* key, unsigned type, unsi
     return true;
 }
 
+/// The material's opacity. None at all is read as fully opaque: the files that say so (Collada
+/// exporters that write transparency the other way round) mean geometry that is seen.
 float opacityOf(const aiMaterial& material)
 {
     float opacity = 1;
-    if (material.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS || !std::isfinite(opacity))
+    if (material.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS || !std::isfinite(opacity) || opacity <= 0)
         return 1;
-    return std::clamp(opacity, 0.0f, 1.0f);
+    return std::min(opacity, 1.0f);
 }
 
 Attrs::zeTextureAttr::TEXTURE_WRAP wrapOf(const aiMaterial& material, const char* key, aiTextureType type)
@@ -74,13 +76,17 @@ void zeMaterialConverter::addColours(const aiMaterial& material, Attrs::zeAttrLi
         colours->setDiffuse(colour);
     if (readColour(material, AI_MATKEY_COLOR_AMBIENT, colour))
         colours->setAmbient(colour);
-    if (readColour(material, AI_MATKEY_COLOR_SPECULAR, colour))
-        colours->setSpecular(colour);
     if (readColour(material, AI_MATKEY_COLOR_EMISSIVE, colour))
         colours->setEmissive({colour.x, colour.y, colour.z, 1});
+    // A highlight needs an exponent: with none (or 0) the specular colour would light every
+    // face turned towards a light alike, which washes the model out, so it is dropped.
     float shininess = 0;
-    if (material.Get(AI_MATKEY_SHININESS, shininess) == AI_SUCCESS && std::isfinite(shininess))
-        colours->setShininess(std::clamp(shininess, 0.0f, 128.0f));
+    if (material.Get(AI_MATKEY_SHININESS, shininess) == AI_SUCCESS && std::isfinite(shininess) && shininess >= 1 &&
+        readColour(material, AI_MATKEY_COLOR_SPECULAR, colour))
+    {
+        colours->setShininess(std::min(shininess, 128.0f));
+        colours->setSpecular(colour);
+    }
     // Lighting takes the alpha of the diffuse colour, so that is where the opacity goes.
     Math::zeVec4f diffuse = colours->getDiffuse();
     diffuse.w = std::min(diffuse.w, opacityOf(material));
@@ -99,7 +105,7 @@ bool zeMaterialConverter::addTexture(const aiMaterial& material, Attrs::zeAttrLi
         return true;
     zeSmartPointer<Attrs::zeTextureAttr> texture = _textures.load(path.C_Str(), error);
     if (!texture)
-        return false;
+        return error.empty();
     texture->setWrapU(wrapOf(material, _AI_MATKEY_MAPPINGMODE_U_BASE, type));
     texture->setWrapV(wrapOf(material, _AI_MATKEY_MAPPINGMODE_V_BASE, type));
     zeSmartPointer<Attrs::zeTextureBindAttr> bind = Attrs::zeTextureBindAttr::_instantiateRef();

@@ -4,9 +4,11 @@
 #include <zesg/import/zeSceneConverter.h>
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -17,17 +19,38 @@ namespace Qel::Import {
 
 namespace {
 
-/// Triangles only where the file has polygons, one kind of face per mesh, normals where the
-/// file has none, texture rows top first (as the pictures are), and assimp's own consistency
+/// Triangles only where the file has polygons, one kind of face per mesh, smooth normals where
+/// the file has none, texture rows top first (as the pictures are), and assimp's own consistency
 /// checks before ours.
 constexpr unsigned kPostProcessing = aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_JoinIdenticalVertices |
                                      aiProcess_GenSmoothNormals | aiProcess_FlipUVs | aiProcess_ValidateDataStructure;
+
+/// The largest angle in degrees between faces whose normals are made to meet smoothly; sharper
+/// edges stay sharp.
+constexpr float kSmoothingAngle = 80;
+
+/// True for formats that store one normal per face (STL), which shades curved surfaces in
+/// facets, when they store a usable one at all: their normals are made anew.
+bool hasFaceNormalsOnly(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".stl";
+}
 
 const aiScene* readScene(Assimp::Importer& importer, const std::string& path, std::string& problem)
 {
     try
     {
-        const aiScene* scene = importer.ReadFile(path, kPostProcessing);
+        importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kSmoothingAngle);
+        unsigned steps = kPostProcessing;
+        if (hasFaceNormalsOnly(path))
+        {
+            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
+            steps |= aiProcess_RemoveComponent;
+        }
+        const aiScene* scene = importer.ReadFile(path, steps);
         if (scene == nullptr)
         {
             const std::string reason = importer.GetErrorString();

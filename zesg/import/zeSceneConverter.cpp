@@ -1,8 +1,11 @@
 #include <zesg/import/zeSceneConverter.h>
 
 #include <zesg/import/zeMeshConverter.h>
+#include <zesg/import/zeModelAxes.h>
+#include <zesg/platform/attrs/zeCullFaceAttr.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
 #include <zesg/platform/attrs/zeLightingStateAttr.h>
+#include <zesg/platform/attrs/zeNormalizeNormalsStateAttr.h>
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/nodes/zeLightSet.h>
@@ -12,6 +15,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -70,19 +74,64 @@ Math::zeVec3f directionOf(const aiVector3D& v, const Math::zeVec3f& otherwise)
     return (1.0f / length) * direction;
 }
 
-/// A directional light of the default pair.
-zeSmartPointer<Attrs::zeLightAttr> makeDefaultLight(const Math::zeVec3f& direction, float diffuse, float ambient)
+float brightest(const Math::zeVec4f& colour)
 {
-    zeSmartPointer<Attrs::zeLightAttr> light = Attrs::zeLightAttr::_instantiateRef();
-    light->setType(Attrs::zeLightAttr::kDirectional);
-    Math::zeVec3f unit = direction;
-    unit.normalize();
-    light->setDirection(unit);
-    light->setPosition(-100.0f * unit);
-    light->setDiffuse({diffuse, diffuse, diffuse, 1});
-    light->setSpecular({diffuse, diffuse, diffuse, 1});
-    light->setAmbient({ambient, ambient, ambient, 1});
-    return light;
+    return std::max({colour.x, colour.y, colour.z, 0.0f});
+}
+
+Math::zeVec4f scaled(const Math::zeVec4f& colour, float factor)
+{
+    return {colour.x * factor, colour.y * factor, colour.z * factor, colour.w};
+}
+
+/// Brings a file's lights to what lights a white material to white at most: the ambient of all
+/// together at most kMostAmbient, and their ambient and diffuse together at most 1. Lights
+/// often come with intensities meant for another renderer's exposure (or ambient as bright as
+/// the light), which wash a model out here.
+void exposeSanely(const std::vector<zeSmartPointer<Attrs::zeLightAttr>>& lights)
+{
+    constexpr float kMostAmbient = 0.2f;
+    float ambient = 0;
+    float diffuse = 0;
+    for (const zeSmartPointer<Attrs::zeLightAttr>& light : lights)
+    {
+        ambient += brightest(light->getAmbient());
+        diffuse += std::max(brightest(light->getDiffuse()), brightest(light->getSpecular()));
+    }
+    const float ambientFactor = ambient > kMostAmbient ? kMostAmbient / ambient : 1.0f;
+    const float diffuseFactor = diffuse > 1 - ambient * ambientFactor ? (1 - ambient * ambientFactor) / diffuse : 1.0f;
+    for (const zeSmartPointer<Attrs::zeLightAttr>& light : lights)
+    {
+        light->setAmbient(scaled(light->getAmbient(), ambientFactor));
+        light->setDiffuse(scaled(light->getDiffuse(), diffuseFactor));
+        light->setSpecular(scaled(light->getSpecular(), diffuseFactor));
+    }
+}
+
+/// True when every edge of the triangles in `geometry` joins two of them: a closed surface,
+/// whose back faces are never seen. Corners at the same place count as one, so seams where
+/// vertices split for their texture coordinates or normals do not open the surface.
+bool isClosed(const aiMesh& mesh)
+{
+    if (mesh.mPrimitiveTypes != aiPrimitiveType_TRIANGLE)
+        return true;
+    std::map<std::tuple<float, float, float>, std::uint32_t> places;
+    std::vector<std::uint32_t> placeOf(mesh.mNumVertices);
+    for (std::uint32_t v = 0; v < mesh.mNumVertices; ++v)
+    {
+        const aiVector3D& p = mesh.mVertices[v];
+        placeOf[v] = places.emplace(std::tuple{p.x, p.y, p.z}, static_cast<std::uint32_t>(places.size())).first->second;
+    }
+    // An edge walked one way by one triangle is walked the other way by its neighbour.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int32_t> edges;
+    for (std::uint32_t f = 0; f < mesh.mNumFaces; ++f)
+        for (std::uint32_t corner = 0; corner < 3; ++corner)
+        {
+            const std::uint32_t from = placeOf[mesh.mFaces[f].mIndices[corner]];
+            const std::uint32_t to = placeOf[mesh.mFaces[f].mIndices[(corner + 1) % 3]];
+            edges[{std::min(from, to), std::max(from, to)}] += from < to ? 1 : -1;
+        }
+    return std::all_of(edges.begin(), edges.end(), [](const auto& edge) { return edge.second == 0; });
 }
 
 } // namespace
@@ -218,9 +267,22 @@ Sg::zeNode* zeSceneConverter::meshGraph(std::uint32_t index, std::string& error)
     // Each attribute set owns its list; meshes of one material share the attributes it holds.
     for (std::int32_t i = 0; i < attributes->getCount(); ++i)
         material->appendAttr(attributes->get(i));
-    material->appendChild(geometry);
+    material->appendChild(showBackFaces(mesh, geometry));
     _meshGraphs.emplace(index, material);
     return material;
+}
+
+zeSmartPointer<Sg::zeNode> zeSceneConverter::showBackFaces(const aiMesh& mesh, Sg::zeNode* geometry)
+{
+    if (isClosed(mesh))
+        return geometry;
+    zeSmartPointer<Attrs::zeCullFaceAttr> culling = Attrs::zeCullFaceAttr::_instantiateRef();
+    culling->setEnable(false);
+    zeSmartPointer<Sg::zeAttrSet> open = Sg::zeAttrSet::_instantiateRef();
+    open->setName("open surface: both sides drawn");
+    open->appendAttr(culling);
+    open->appendChild(geometry);
+    return open.get();
 }
 
 Attrs::zeAttrList* zeSceneConverter::materialAttributes(std::uint32_t index, std::string& error)
@@ -256,6 +318,15 @@ void zeSceneConverter::addCamera(std::uint32_t index, Sg::zeGroup& group) const
     camera->setHorizontalFieldOfView(std::isfinite(from.mHorizontalFOV) ? from.mHorizontalFOV * kDegreesPerRadian : 45);
     camera->setNearPlane(from.mClipPlaneNear);
     camera->setFarPlane(from.mClipPlaneFar);
+    // The extents give a perspective camera's frame its shape, so that pictures of another
+    // shape show the whole frame.
+    if (from.mAspect > 0 && std::isfinite(from.mAspect))
+    {
+        camera->setLeft(-from.mAspect);
+        camera->setRight(from.mAspect);
+        camera->setBottom(-1);
+        camera->setTop(1);
+    }
     if (from.mOrthographicWidth > 0)
     {
         const float height = from.mAspect > 0 ? from.mOrthographicWidth / from.mAspect : from.mOrthographicWidth;
@@ -309,8 +380,10 @@ void zeSceneConverter::addLight(std::uint32_t index, Sg::zeGroup& group)
     light->setDiffuse(from.mType == aiLightSource_AMBIENT ? Math::zeVec4f(0, 0, 0, 1) : toColour(from.mColorDiffuse));
     light->setSpecular(from.mType == aiLightSource_AMBIENT ? Math::zeVec4f(0, 0, 0, 1) : toColour(from.mColorSpecular));
     const bool attenuated = from.mAttenuationConstant > 0 || from.mAttenuationLinear > 0 || from.mAttenuationQuadratic > 0;
+    // A constant term under 1 would make the light brighter than its colour near it.
     if (attenuated)
-        light->setAttenuation(from.mAttenuationConstant, from.mAttenuationLinear, from.mAttenuationQuadratic);
+        light->setAttenuation(std::max(from.mAttenuationConstant, 1.0f), from.mAttenuationLinear,
+                              from.mAttenuationQuadratic);
     zeSmartPointer<Sg::zeLightSet> set = Sg::zeLightSet::_instantiateRef();
     set->setName(from.mName.C_Str());
     set->appendLightAttr(light);
@@ -322,22 +395,15 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const s
 {
     zeSmartPointer<Attrs::zeLightingStateAttr> lighting = Attrs::zeLightingStateAttr::_instantiateRef();
     lighting->setEnable(true);
+    // Files in centimetres or inches scale their nodes; the normals must stay unit long under
+    // every view, not only under the file's cameras, whose views undo the scale.
+    zeSmartPointer<Attrs::zeNormalizeNormalsStateAttr> normalize = Attrs::zeNormalizeNormalsStateAttr::_instantiateRef();
+    normalize->setEnable(true);
     zeSmartPointer<Sg::zeAttrSet> lit = Sg::zeAttrSet::_instantiateRef();
     lit->appendAttr(lighting);
-    if (_lights.empty())
-    {
-        zeSmartPointer<Sg::zeLightSet> defaults = Sg::zeLightSet::_instantiateRef();
-        defaults->setName("default lights");
-        for (const auto& [direction, diffuse, ambient] :
-             {std::tuple{Math::zeVec3f(0.4f, -0.7f, -0.6f), 0.8f, 0.3f}, {Math::zeVec3f(-0.6f, 0.1f, -0.5f), 0.35f, 0.0f}})
-        {
-            _lights.push_back(makeDefaultLight(direction, diffuse, ambient));
-            defaults->appendLightAttr(_lights.back());
-        }
-        lit->appendChild(defaults);
-        _notes.push_back("the model has no lights: two default lights added");
-    }
-    lit->appendChild(hierarchy);
+    lit->appendAttr(normalize);
+    exposeSanely(_lights);
+    lit->appendChild(turnToLibraryAxes(hierarchy, name));
     zeSmartPointer<Sg::zeLightStateSet> root = Sg::zeLightStateSet::_instantiateRef();
     root->setName(name.c_str());
     for (const zeSmartPointer<Attrs::zeLightAttr>& light : _lights)
@@ -349,6 +415,19 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::wrap(Sg::zeNode* hierarchy, const s
     }
     root->appendChild(lit);
     return root;
+}
+
+zeSmartPointer<Sg::zeNode> zeSceneConverter::turnToLibraryAxes(Sg::zeNode* hierarchy, const std::string& name) const
+{
+    const zeModelAxes axes = zeModelAxes::of(_scene, name);
+    if (axes.isLibraryWay())
+        return hierarchy;
+    const Math::zeMatrix44f rotation = axes.toLibraryWay();
+    zeSmartPointer<Sg::zeTransform> turn = Sg::zeTransform::_instantiateRef();
+    turn->setName("file axes to y up, front +z");
+    turn->setMatrix(&rotation);
+    turn->appendChild(hierarchy);
+    return turn.get();
 }
 
 void zeSceneConverter::noteSkippedContent()

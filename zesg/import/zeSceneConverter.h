@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct aiMesh;
 struct aiNode;
 struct aiScene;
 
@@ -20,11 +21,13 @@ namespace Qel::Import {
 /// Turns an assimp scene into a graph of the library's nodes:
 ///
 ///     zeLightStateSet (named after the model; switches every light on)
-///       zeAttrSet (lighting on)
-///         zeLightSet "default lights"     only when the model has no light of its own
+///       zeAttrSet (lighting and the renormalising of normals on)
+///         zeTransform turning the file's axes to y up, front +z  (see zeModelAxes; only when
+///                                                               they differ)
 ///         the node hierarchy: zeGroup, or zeTransform where the node has a matrix (names kept)
 ///           per mesh of a node: zeAttrSet (the material) -> zeGeometry (the mesh), shared by
-///                               every node that uses the mesh
+///                               every node that uses the mesh; an open mesh has a zeAttrSet
+///                               that stops back-face culling between them
 ///           zeCamera / zeLightSet for the cameras and lights that name the node
 ///
 /// The hierarchy is walked with a stack of its own and may be at most kMaxDepth levels deep;
@@ -40,7 +43,7 @@ public:
 
     /// The graph named `name`; null with the problem in `error`.
     zeSmartPointer<Sg::zeNode> convert(const std::string& name, std::string& error);
-    /// One line per kind of content left out or added (skipped animations, default lights ...).
+    /// One line per kind of content left out or added (skipped animations, skins ...).
     const std::vector<std::string>& getNotes() const { return _notes; }
 
 private:
@@ -48,11 +51,16 @@ private:
     zeSmartPointer<Sg::zeGroup> makeGroup(const aiNode& node, std::string& error) const;
     bool addMeshes(const aiNode& node, Sg::zeGroup& group, std::string& error);
     Sg::zeNode* meshGraph(std::uint32_t mesh, std::string& error);
+    /// `geometry`, under culling switched off when the mesh is not a closed surface.
+    zeSmartPointer<Sg::zeNode> showBackFaces(const aiMesh& mesh, Sg::zeNode* geometry);
     Attrs::zeAttrList* materialAttributes(std::uint32_t material, std::string& error);
     void addCamerasAndLights(const std::string& nodeName, Sg::zeGroup& group);
     void addCamera(std::uint32_t camera, Sg::zeGroup& group) const;
     void addLight(std::uint32_t light, Sg::zeGroup& group);
     zeSmartPointer<Sg::zeNode> wrap(Sg::zeNode* hierarchy, const std::string& name);
+    /// `hierarchy` under the rotation that brings the axes of the file `name` to y up, front
+    /// +z, or itself when they are so already.
+    zeSmartPointer<Sg::zeNode> turnToLibraryAxes(Sg::zeNode* hierarchy, const std::string& name) const;
     void noteSkippedContent();
 
     const aiScene& _scene;

@@ -1,6 +1,7 @@
 #include <zesg/import/zeTextureLoader.h>
 
 #include <zesg/import/zeTGAImage.h>
+#include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/gl/zeImageFile.h>
 
 #include <assimp/scene.h>
@@ -83,7 +84,12 @@ zeSmartPointer<Attrs::zeTextureAttr> zeTextureLoader::load(const std::string& re
     zeSmartPointer<Gfx::zeImage> image =
         embedded != nullptr ? readEmbedded(*embedded, name, error) : readFile(reference, name, error);
     if (!image)
+    {
+        // A missing file is looked for once.
+        if (error.empty())
+            _loaded.emplace(reference, nullptr);
         return nullptr;
+    }
     image->setName(reference.c_str());
     zeSmartPointer<Attrs::zeTextureAttr> texture = Attrs::zeTextureAttr::_instantiateRef();
     texture->setImage(image, 0);
@@ -123,9 +129,17 @@ zeSmartPointer<Gfx::zeImage> zeTextureLoader::readFile(const std::string& refere
     // Files often name their textures by where they were made (C:\\models\\wood.png) while the
     // pictures travel beside them.
     const std::string beside = resolve(_folder, std::filesystem::path(resolve("", reference)).filename().string());
-    if (!readBytes(path, bytes, reason) && (beside == path || !readBytes(beside, bytes, reason)))
+    const std::string& found = std::filesystem::is_regular_file(beside) ? beside : path;
+    std::error_code failure;
+    if (!std::filesystem::exists(found, failure))
     {
-        error = "texture " + name + " cannot be read (" + path + ": " + reason + ")";
+        Core::zeReportWarning("texture %s is missing (no %s%s%s): drawn untextured", name.c_str(), path.c_str(),
+                        beside == path ? "" : " nor ", beside == path ? "" : beside.c_str());
+        return nullptr;
+    }
+    if (!readBytes(found, bytes, reason))
+    {
+        error = "texture " + name + " cannot be read (" + found + ": " + reason + ")";
         return nullptr;
     }
     return decode(bytes.data(), bytes.size(), endsWithTGA(reference), name, error);

@@ -2,6 +2,8 @@
 
 #include <zesg/platform/attrs/zeClearAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
+#include <zesg/platform/attrs/zeLightStateAttr.h>
+#include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/sg/render/zeSorter.h>
 
@@ -20,8 +22,44 @@ Sg::ZE_TRAVERSAL_SELECT_NODE_RETURN countVisit(Sg::zeTraversal*, Sg::zeNode*)
 } // namespace
 
 zeSceneRenderer::zeSceneRenderer()
-    : _context(Gfx::zeGLVisualContext::_instantiateRef()), _traversal(Sg::zeFrustCullTraversal::_instantiateRef())
+    : _context(Gfx::zeGLVisualContext::_instantiateRef()), _traversal(Sg::zeFrustCullTraversal::_instantiateRef()),
+      _headlight(Attrs::zeLightAttr::_instantiateRef()), _eye(Sg::zeTransform::_instantiateRef()),
+      _headlit(Sg::zeLightStateSet::_instantiateRef())
 {
+    // From a little above and left of the eye, so that faces turned to the viewer are not all
+    // alike.
+    Math::zeVec3f direction(0.25f, -0.35f, -1);
+    direction.normalize();
+    _headlight->setType(Attrs::zeLightAttr::kDirectional);
+    _headlight->setDirection(direction);
+    zeSmartPointer<Sg::zeLightSet> light = Sg::zeLightSet::_instantiateRef();
+    light->setName("headlight");
+    light->appendLightAttr(_headlight);
+    _eye->appendChild(light);
+    zeSmartPointer<Attrs::zeLightStateAttr> on = Attrs::zeLightStateAttr::_instantiateRef();
+    on->setLight(_headlight);
+    on->setState(true);
+    _headlit->appendLightStateAttr(on);
+    _headlit->appendChild(_eye);
+}
+
+Sg::zeNode* zeSceneRenderer::underHeadlight(Sg::zeNode* root, const zeSceneView& view)
+{
+    while (_headlit->getChildCount() > 1)
+        _headlit->removeChild(_headlit->getChildCount() - 1);
+    if (!(view.headlight > 0))
+        return root;
+    const float diffuse = 0.8f * view.headlight;
+    const float ambient = 0.2f * view.headlight;
+    _headlight->setDiffuse({diffuse, diffuse, diffuse, 1});
+    _headlight->setSpecular({0.3f * view.headlight, 0.3f * view.headlight, 0.3f * view.headlight, 1});
+    _headlight->setAmbient({ambient, ambient, ambient, 1});
+    Math::zeMatrix44f eye;
+    if (!eye.invertAffine(view.matrix))
+        eye.makeIdentity();
+    _eye->setMatrix(&eye);
+    _headlit->appendChild(root);
+    return _headlit;
 }
 
 bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string& error)
@@ -37,6 +75,9 @@ bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string&
     _traversal->getSorter()->setMode(Sg::zeSorter::PACKAGE_OPAQUE | Sg::zeSorter::SORT_OPAQUE_TEXTURE |
                                      Sg::zeSorter::PACKAGE_TRANSPARENT | Sg::zeSorter::SORT_TRANSPARENT_DISTANCE);
     _traversal->setMode(Sg::zeFrustCullTraversal::FRUST_CULL, true);
+    // The scene's clock is the one render() is given, not the wall clock: a picture of a moment
+    // must not depend on how long the frames before it took.
+    _traversal->setUserTimeState(true);
     _traversal->setNodeSelectFunction(countVisit);
     _traversal->setNodeSelectFunctionState(true);
     // Every frame ends with the default clear, which the device performs before it draws again.
@@ -52,10 +93,14 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
 {
     Math::zeMatrix44f viewMatrix = view.matrix;
     _traversal->setViewMatrix(&viewMatrix);
-    _traversal->setPerspective(view.fieldOfViewX, view.fieldOfViewY,
-                               static_cast<float>(_width) / static_cast<float>(_height), view.nearPlane, view.farPlane);
+    const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    float fovX = 0;
+    float fovY = 0;
+    view.fieldsOfViewFor(aspect, fovX, fovY);
+    _traversal->setPerspective(fovX, fovY, aspect, view.nearPlane, view.farPlane);
     Attrs::zeAttr* clear = _traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0);
     zeSmartPointer<Gfx::zeImage> picture;
+    Sg::zeNode* drawn = underHeadlight(root, view);
     for (std::int32_t frame = 0; frame < frames; ++frame)
     {
         visitedNodes = 0;
@@ -63,7 +108,7 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
         _traversal->setTimeAsLong(static_cast<std::int64_t>((seconds + frame / 30.0) * 1e9));
         const std::int64_t start = Core::zeTimer::getGlobalTimeAsLong();
         _traversal->pushProjectionMatrix(_traversal->getProjectionMatrix());
-        _traversal->apply(root);
+        _traversal->apply(drawn);
         _traversal->popProjectionMatrix();
         Attrs::zeDisplayListAttr* output = _traversal->getOutput();
         const std::int64_t sorted = Core::zeTimer::getGlobalTimeAsLong();
@@ -76,6 +121,8 @@ zeSmartPointer<Gfx::zeImage> zeSceneRenderer::render(Sg::zeNode* root, const zeS
         stats.cullNanoseconds = sorted - start;
         stats.drawNanoseconds = drawn - sorted;
     }
+    // The headlight's graph lets go of the scene.
+    underHeadlight(nullptr, zeSceneView{});
     stats.visitedNodes = visitedNodes;
     stats.drawCalls = _context->getHandledCount(Attrs::zeGeometryAttr::getClassMetaSafe()->attributeIndex);
     return picture;

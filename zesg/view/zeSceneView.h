@@ -3,6 +3,7 @@
 #include <zesg/platform/math/zeMatrix44f.h>
 #include <zesg/sg/nodes/zeNode.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Qel::View {
@@ -17,15 +18,44 @@ struct zeSceneView
     float fieldOfViewY = 50;
     float nearPlane = 0.5f;
     float farPlane = 500;
+    /// The width over the height of what a camera frames (0: not known); a picture of another
+    /// shape shows all of that frame and more on two sides (see fieldsOfViewFor).
+    float frameAspect = 0;
+    /// The brightness (0 to 1) of a light at the eye shining where the view looks, which moves
+    /// with the view; 0 for none. At 1 it is the only light a white surface facing the viewer
+    /// needs: diffuse and ambient light of 1 together.
+    float headlight = 0;
 
-    /// A view of everything `root` draws from above and in front, at a distance that shows it
-    /// whole.
+    /// A view of everything `root` draws from its front (+z, y up), a little from the right and
+    /// above, at a distance that shows it whole in a picture of any shape, with a headlight:
+    /// a dim one beside the scene's own lights (which may light the model from behind), a full
+    /// one for a scene without lights.
     static zeSceneView framing(Sg::zeNode* root);
+    /// The framing view's direction: degrees to the right of the front, and above it.
+    static constexpr float kFramingYaw = 19.3f;
+    static constexpr float kFramingPitch = 23.0f;
+    /// A view of everything `root` draws from `yaw` degrees to the right of its front (+z) and
+    /// `pitch` degrees above it (at most 89 either way), looking at its centre with y up, `zoom`
+    /// times closer than the distance that shows it whole; planes and headlight as framing().
+    static zeSceneView orbiting(Sg::zeNode* root, float yaw, float pitch, float zoom);
     /// The view through the camera node named `name` (the first camera in the graph when the
     /// name is empty): the inverse of its place in the world (the transforms on the way from the
-    /// root), its field of view and its planes, the far plane drawn in to what the graph holds
-    /// so that depth keeps its precision. False when there is no such camera.
+    /// root), its field of view, the shape of its frame and its planes, the far plane drawn in
+    /// to what the graph holds so that depth keeps its precision, and a headlight only when the
+    /// scene has no lights. False when there is no such camera.
     static bool throughCamera(Sg::zeNode* root, const std::string& name, zeSceneView& view);
+    /// As throughCamera by name, through the camera numbered `index` (from 0) in depth-first
+    /// order.
+    static bool throughCamera(Sg::zeNode* root, std::int32_t index, zeSceneView& view);
+    /// The horizontal and vertical fields of view in degrees for a picture `aspect` wide per
+    /// unit of height (one of them -1: it follows from the other and the aspect). With a frame
+    /// shape the camera's whole frame fits: its vertical field for wider pictures, its
+    /// horizontal field for narrower ones.
+    void fieldsOfViewFor(float aspect, float& fovX, float& fovY) const;
+
+private:
+    template <typename Accept>
+    static bool lookThrough(Sg::zeNode* root, Accept accept, zeSceneView& view);
 };
 
 } // namespace Qel::View

@@ -313,7 +313,7 @@ private:
 
     bool createObjects()
     {
-        _objects.reserve(_objectClass.size());
+        _created.reserve(_objectClass.size());
         for (std::uint32_t classIndex : _objectClass)
         {
             StoredClass& storedClass = _classes[classIndex];
@@ -321,7 +321,7 @@ private:
             object.adopt(storedClass.created->createInstanceToFill(nullptr, storedClass.filled));
             if (!object)
                 return _in.fail(std::string("cannot create an instance of ") + storedClass.created->getName());
-            _objects.push_back(std::move(object));
+            _created.push_back(std::move(object));
         }
         return true;
     }
@@ -364,7 +364,7 @@ private:
     /// The object of a checked reference number (the objects must have been made).
     zeObject* objectOf(std::uint32_t ref) const
     {
-        return ref == 0 ? nullptr : ref <= _objects.size() ? _objects[ref - 1].get() : _externals[ref - 1 - _objects.size()].get();
+        return ref == 0 ? nullptr : ref <= _created.size() ? _created[ref - 1].get() : _externals[ref - 1 - _created.size()].get();
     }
     /// The class of the object of a checked reference number, or null for null.
     const zeMetaObject* classOf(std::uint32_t ref) const
@@ -398,8 +398,8 @@ private:
     bool fillData()
     {
         Cursor data(_data + _dataStart, _dataEnd - _dataStart, _dataStart);
-        for (std::size_t i = 0; i < _objects.size(); ++i)
-            if (!readObjectData(data, i, _objects[i].get()))
+        for (std::size_t i = 0; i < _created.size(); ++i)
+            if (!readObjectData(data, i, _created[i].get()))
                 return _in.failLike(data);
         return true;
     }
@@ -636,8 +636,10 @@ private:
     std::size_t _dataEnd = 0;
     std::vector<StoredType> _types;
     std::vector<StoredClass> _classes;
-    std::vector<zeSmartPointer<zeObject>> _objects;
+    // By object: its class, from the start; the object itself, once the file is known good
+    // (checks before that count objects by _objectClass).
     std::vector<std::uint32_t> _objectClass;
+    std::vector<zeSmartPointer<zeObject>> _created;
     std::vector<zeSmartPointer<zeObject>> _externals;
     // The counted references between the file's objects: object i holds the objects
     // _edges[_edgeStart[i]] to _edges[_edgeStart[i + 1] - 1], by index.
@@ -695,9 +697,9 @@ bool Decoder::checkGraph()
 
 bool Decoder::checkListElements()
 {
-    for (std::size_t i = 0; i < _objects.size(); ++i)
+    for (std::size_t i = 0; i < _created.size(); ++i)
     {
-        zeObject* object = _objects[i].get();
+        zeObject* object = _created[i].get();
         if (!zeListAcceptsItsElements(object))
             return _in.fail("list " + std::to_string(i) + " (" + object->getMeta()->getName() +
                             ") holds an object of another class than its elements'");
@@ -707,19 +709,19 @@ bool Decoder::checkListElements()
 
 void Decoder::finish()
 {
-    for (std::size_t i = 0; i < _objects.size(); ++i)
+    for (std::size_t i = 0; i < _created.size(); ++i)
     {
         const StoredClass& storedClass = _classes[_objectClass[i]];
         if (storedClass.created != storedClass.stored)
-            _objects[i]->makeConcrete(storedClass.stored);
+            _created[i]->makeConcrete(storedClass.stored);
     }
-    for (const zeSmartPointer<zeObject>& object : _objects)
+    for (const zeSmartPointer<zeObject>& object : _created)
         object->postFileRead();
 }
 
 void Decoder::breakReferences()
 {
-    for (const zeSmartPointer<zeObject>& object : _objects)
+    for (const zeSmartPointer<zeObject>& object : _created)
     {
         const zeMetaObject* meta = object->getMeta();
         for (std::int32_t i = 0; i < meta->getFieldCount(); ++i)

@@ -25,6 +25,9 @@ void zeGLShading::open()
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    // Back faces, drawn where culling is off (open surfaces, leaves, cloth), are lit on their
+    // own side instead of showing the light that falls on the front.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glDisable(GL_COLOR_MATERIAL);
     // OpenGL's material defaults are those of zeMaterialAttr.

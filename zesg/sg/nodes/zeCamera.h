@@ -10,8 +10,9 @@ ZE_NAMESPACE_ENUM(CameraProjectionType, CameraPerspective = 0, CameraOrthographi
 
 /// A view described for the application and for scene descriptions: its kind, its projection
 /// and the parameters of its frustum (the horizontal field of view in degrees, the clip planes
-/// and, for orthographic views, the extents). The library computes no projection from it; the
-/// rendering traversal passes it by.
+/// and, for orthographic views, the extents; a perspective camera's extents, when set, give only
+/// the shape of its frame, which views through it keep). The library computes no projection
+/// from it; the rendering traversal passes it by.
 class zeCamera : public zeNode
 {
     ZE_OBJECT(zeCamera, zeNode)
