@@ -1,13 +1,15 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
-// with nodes and attributes of most kinds, and small compiled and static graphs. The other seeds
-// are scenes `zesg import` wrote from small models.
+// with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
+// probe and traversal. The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeSgFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
 #include <zesg/platform/attrs/zeTextureMatrixAttr.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
@@ -114,5 +116,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
     return 0;
 }

@@ -1,4 +1,4 @@
-// The zesg command: render, import and info of scene files (ZEB) and model files.
+// The zesg command: render, view, pick, import and info of scene files (ZEB) and model files.
 
 #include "apps/zesg/zeDemoScene.h"
 #include "apps/zesg/zeImportCeiling.h"
@@ -8,6 +8,7 @@
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/view/zeScenePicker.h>
 #include <zesg/view/zeSceneRenderer.h>
 #include <zesg/view/zeSceneView.h>
 
@@ -30,6 +31,7 @@ const char kUsage[] =
     "\n"
     "  render [FILE] -o OUT.png [options]   draw a scene or model file (or the demo scene) to a picture\n"
     "  view [FILE] [options]                the same in a window, with a camera on the mouse\n"
+    "  pick FILE X Y [options]              tell what the picture of a scene shows at a pixel\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  info FILE                            count what a scene or model file holds\n"
     "  --version                            print the version\n"
@@ -56,6 +58,16 @@ const char kRenderUsage[] =
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
     "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
+
+const char kPickUsage[] =
+    "usage: zesg pick FILE X Y [--size WxH] [--time SECONDS] [--camera NAME | --framing]\n"
+    "\n"
+    "Casts the ray through the centre of pixel (X, Y) (0, 0 at the top left) of the picture that\n"
+    "`zesg render` draws of a scene or model file with the same options, and prints the nearest\n"
+    "triangle it meets through the intersection traversal: the path of nodes from the root to the\n"
+    "geometry, the geometry, the triangle (its attribute, primitive and first element), the world\n"
+    "point and its distance from the near plane. A pixel that shows no geometry prints \"nothing\".\n"
+    "Exit status: 0 on success (hit or not), 2 for a pixel outside the picture, 1 on any other failure.\n";
 
 const char kViewUsage[] =
     "usage: zesg view [FILE] [--size WxH] [--camera NAME | --framing] [--script STEPS [--dump OUT.png]]\n"
@@ -366,6 +378,58 @@ int render(const Options& options)
     return 0;
 }
 
+/// A node as a path names it: its name, else its class in parentheses.
+std::string nameOf(const Sg::zeNode* node)
+{
+    if (node->getName() != nullptr && node->getName()[0] != '\0')
+        return node->getName();
+    return std::string("(") + node->getMeta()->getName() + ")";
+}
+
+bool parsePixel(const std::string& text, std::int32_t& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < 0 || parsed > 16384)
+        return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+int pick(const Options& options)
+{
+    if (options.files.size() != 3 || !options.output.empty() || options.frames != 1 || !options.script.empty() ||
+        !options.dump.empty())
+        return fail("pick takes a scene, X and Y (zesg pick --help)", kUsageError);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!parsePixel(options.files[1], x) || !parsePixel(options.files[2], y) || x >= options.width ||
+        y >= options.height)
+        return fail("pixel (" + options.files[1] + ", " + options.files[2] + ") is not in the " +
+                        std::to_string(options.width) + "x" + std::to_string(options.height) + " picture",
+                    kUsageError);
+    // The scene and view of `zesg render` with the same options.
+    Options sceneOptions = options;
+    sceneOptions.files.resize(1);
+    Scene scene;
+    if (const int status = chooseScene(sceneOptions, scene); status != 0)
+        return status;
+    View::zePick hit;
+    if (!View::zeScenePicker::pick(scene.root, scene.view, options.width, options.height, x, y, options.time, hit))
+    {
+        std::printf("pixel: %d %d\nnothing\n", x, y);
+        return 0;
+    }
+    std::string path;
+    for (std::int32_t i = 0; i < hit.path->getCount(); ++i)
+        path += (i > 0 ? "/" : "") + nameOf(hit.path->get(i));
+    std::printf("pixel: %d %d\npath: %s\ngeometry: %s\ntriangle: attribute %d, primitive %d, first element %d\n"
+                "point: %g %g %g\ndistance: %g\n",
+                x, y, path.c_str(), nameOf(hit.geometry).c_str(), hit.attrIndex, hit.primitiveIndex,
+                hit.trianglePosition, hit.point.x, hit.point.y, hit.point.z, hit.distance);
+    return 0;
+}
+
 int view(const Options& options)
 {
     if (!options.output.empty() || options.frames != 1 || options.time != 0)
@@ -453,6 +517,7 @@ struct Command
 
 constexpr Command kCommands[] = {
     {"render", kRenderUsage, render},
+    {"pick", kPickUsage, pick},
     {"view", kViewUsage, view},
     {"import", kImportUsage, import},
     {"info", kInfoUsage, info},

@@ -39,30 +39,39 @@ inline float intersectRay(const zeRay& ray, const zeVec3f& v0, const zeVec3f& v1
                           zeVec3f& point, zeVec3f& normal,
                           zeRay::ISET_SIDES sides = zeRay::ISET_FRONT)
 {
+    // Möller–Trumbore with the division left to the end: the barycentric coordinates and the
+    // distance are compared in units of det, so that most misses cost one cross product and a
+    // few dot products. det is positive when the ray meets the front face.
     const zeVec3f& d = ray.getDirection();
     const zeVec3f e1 = v1 - v0;
     const zeVec3f e2 = v2 - v0;
-    const zeVec3f n = e1.cross(e2);
-    const float n2 = n.length2();
-    // Möller–Trumbore: det is positive when the ray meets the front face.
-    const float det = -d.dot(n);
-    if (det * det <= kParallelSine * kParallelSine * n2 || !acceptsSide(sides, det > 0.0f))
+    const zeVec3f p = d.cross(e2);
+    const float det = p.dot(e1);
+    if (!acceptsSide(sides, det > 0.0f))
         return kMiss;
-    const float inverse = 1.0f / det;
+    const float sign = det < 0.0f ? -1.0f : 1.0f;
+    const float size = sign * det;
+    const float low = -kEdgeTolerance * size;
+    const float high = (1.0f + kEdgeTolerance) * size;
     const zeVec3f s = ray.getOrigin() - v0;
-    const float u = s.dot(d.cross(e2)) * inverse;
-    if (!(u >= -kEdgeTolerance && u <= 1.0f + kEdgeTolerance))
+    const float u = sign * s.dot(p);
+    if (!(u >= low && u <= high))
         return kMiss;
     const zeVec3f q = s.cross(e1);
-    const float v = d.dot(q) * inverse;
-    if (!(v >= -kEdgeTolerance && u + v <= 1.0f + kEdgeTolerance))
+    const float v = sign * d.dot(q);
+    if (!(v >= low && u + v <= high))
         return kMiss;
-    const float t = e2.dot(q) * inverse;
-    if (!(t >= 0.0f && t <= ray.getLength()))
+    const float t = sign * e2.dot(q);
+    if (!(t >= 0.0f && t <= ray.getLength() * size))
         return kMiss;
-    point = v0 + u * e1 + v * e2;
+    const zeVec3f n = e1.cross(e2);
+    const float n2 = n.length2();
+    if (det * det <= kParallelSine * kParallelSine * n2)
+        return kMiss;
+    const float inverse = 1.0f / size;
+    point = v0 + (u * inverse) * e1 + (v * inverse) * e2;
     normal = n * (1.0f / std::sqrt(n2));
-    return t;
+    return t * inverse;
 }
 
 } // namespace Qel::Math::zeIntersect

@@ -48,6 +48,8 @@
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
+#include <zesg/sg/traversal/zeIntersectTraversal.h>
+#include <zesg/sg/traversal/zeProbe.h>
 #include <zesg/sg/traversal/zeTransformStack.h>
 #include <zesg/sg/traversal/zeTraversal.h>
 
@@ -78,9 +80,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
     &Sg::zeGroup::arkRegister,
+    &Sg::zeIntersectTraversal::arkRegister,
+    &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
+    &Sg::zeIntersectPathList::arkRegister,
     &Sg::zeNonRefCountedNodeList::arkRegister,
     &Sg::zeNodeListList::arkRegister,
     &Sg::zeNodeList::arkRegister,

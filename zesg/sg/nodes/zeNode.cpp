@@ -15,6 +15,7 @@ ZE_DEFINE_OBJECT(zeNode, Math::zeVolume, zeNonRefCountedNodeList)
 ZE_DEFINE_FIELDS(zeNode)
 ZE_DEFINE_OBJECT(zeNodeList, zeNode)
 ZE_DEFINE_OBJECT(zeNodeListList, zeNodeList)
+ZE_DEFINE_OBJECT(zeIntersectPathList, zeNodeList)
 ZE_DEFINE_OBJECT(zeNonRefCountedNodeList)
 
 // Nodes copy their class's handle when they are made, so the traversal engine must be there to

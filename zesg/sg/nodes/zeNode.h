@@ -115,6 +115,12 @@ class zeNodeListList : public Core::zeTObjectList<zeNodeList, Core::zeObjectList
     ZE_OBJECT(zeNodeListList, Core::zeObjectList)
 };
 
+/// A counted list of paths (node lists), such as the paths of an intersection's hits.
+class zeIntersectPathList : public Core::zeTObjectList<zeNodeList, Core::zeObjectList>
+{
+    ZE_OBJECT(zeIntersectPathList, Core::zeObjectList)
+};
+
 /// An uncounted list of nodes: parent lists.
 class zeNonRefCountedNodeList : public Core::zeTObjectList<zeNode, Core::zeNonRefCountedObjectList>
 {
