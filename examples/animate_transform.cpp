@@ -21,7 +21,7 @@ int main()
     zeSmartPointer<Sg::zeTransform> turning = Sg::zeTransform::_instantiateRef();
     turning->appendChild(box);
     zeSmartPointer<Attrs::zeLightAttr> sun = Attrs::zeLightAttr::_instantiateRef();
-    sun->setDirection({0.3f, -1, -0.8f});
+    sun->setDirection({-0.5f, -1, -0.7f});
     zeSmartPointer<Sg::zeNode> scene = View::zeSceneLights::light(turning, {sun});
     const View::zeSceneView view = View::zeSceneView::framing(scene);
 

@@ -16,7 +16,7 @@ int main()
     zeSmartPointer<Sg::zeGeometry> box = Sg::zeGeometry::_instantiateRef();
     box->addGeometryAttr(Attrs::zeMakeBoxGeometry({1, 1, 1}));
     zeSmartPointer<Attrs::zeLightAttr> sun = Attrs::zeLightAttr::_instantiateRef(); // white, directional
-    sun->setDirection({0.3f, -1, -0.8f});
+    sun->setDirection({-0.5f, -1, -0.7f});
     zeSmartPointer<Sg::zeNode> scene = View::zeSceneLights::light(box, {sun});
 
     View::zeSceneRenderer renderer;

@@ -1,6 +1,7 @@
 // Writes the seed files of the scene-file fuzzer into the folder given as the only argument.
 
 #include "fuzz/zeFuzzSchema.h"
+#include "fuzz/zeAnimationFuzzSeeds.h"
 
 #include <zesg/platform/core/zeZEBWriter.h>
 
@@ -15,10 +16,18 @@ int main(int argc, char** argv)
         return 2;
     }
     Qel::Fuzz::zeFuzzRegisterSchema();
+    Qel::Fuzz::zeFuzzRegisterSceneGraph();
+    const std::string folder = argv[1];
     int index = 0;
     for (const Qel::Core::zeZEBContents& seed : Qel::Fuzz::zeFuzzSeedGraphs())
     {
-        std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++) + ".zeb";
+        const std::string path = folder + "/seed" + std::to_string(index++) + ".zeb";
+        if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
+            return 1;
+    }
+    for (const auto& [name, seed] : Qel::Fuzz::zeFuzzSceneGraphSeeds())
+    {
+        const std::string path = folder + "/seed-" + name + ".zeb";
         if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
             return 1;
     }

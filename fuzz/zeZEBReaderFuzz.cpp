@@ -1,4 +1,5 @@
 #include "fuzz/zeFuzzSchema.h"
+#include "fuzz/zeAnimationFuzzSeeds.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeZEBReader.h>
@@ -19,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static bool ready = [] {
         Qel::Fuzz::zeFuzzRegisterSchema();
+        Qel::Fuzz::zeFuzzRegisterSceneGraph();
         Qel::Core::zeSetWarningHandler(quiet);
         return true;
     }();
     (void)ready;
     Qel::Core::zeZEBContents contents;
-    Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents);
+    if (Qel::Core::zeZEBReader().readFromMemory(data, size, "fuzz input", contents) == Qel::kSuccess)
+        Qel::Fuzz::zeFuzzExercise(contents);
     return 0;
 }

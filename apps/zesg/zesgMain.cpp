@@ -9,6 +9,7 @@
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeInstanceCount.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/view/zeScenePicker.h>
 #include <zesg/view/zeSceneRenderer.h>
 #include <zesg/view/zeSceneView.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +56,8 @@ const char kRenderUsage[] =
     "scene through the culling traversal with OpenGL and writes the picture as PNG.\n"
     "  -o OUT.png        the picture to write (required)\n"
     "  --size WxH        picture size in pixels (default 1024x768, at most 16384x16384)\n"
-    "  --time SECONDS    the scene time of the first frame (default 0)\n"
+    "  --time SECONDS    the scene time of the first frame (default 0): animated transforms, and\n"
+    "                    the cameras below them, take their pose at that time\n"
     "  --camera NAME     look through the camera node of that name (default: the file's first\n"
     "                    camera, or a view framing the whole scene when it has none)\n"
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
@@ -101,8 +104,9 @@ const char kImportUsage[] =
     "\n"
     "Reads a model file through assimp and writes it as a scene file: the node hierarchy as groups\n"
     "and transforms (names kept), meshes as geometry with their materials and textures, cameras and\n"
-    "lights, every node with its bounding box. Lines on the standard output tell what was left out\n"
-    "(skeletons, skins, morph targets, animations). A damaged model, a\n"
+    "lights, the first animation as keyframe sequences on the transforms it drives, every node with\n"
+    "its bounding box. Lines on the standard output tell what was left out (skeletons, skins, morph\n"
+    "targets, further animations). A damaged model, a\n"
     "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
     "error stream, exit status 1, and no scene file.\n";
 
@@ -112,7 +116,7 @@ const char kInfoUsage[] =
     "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
     "geometries, triangles, textures, cameras and lights (shared objects counted once), instances\n"
     "(paths from the root: what a frame visits, see render --max-instances), then what an import\n"
-    "left out or added.\n";
+    "left out or added, then the animations with their lengths and channel counts.\n";
 
 /// The most instances render draws unless told otherwise: shared groups can make a file of a few
 /// hundred bytes stand for billions.
@@ -170,6 +174,16 @@ std::string parseSize(std::string_view text, Options& options)
     return "";
 }
 
+/// Seconds that stay within the nanosecond range of scene times, with room for the frames.
+std::string parseTime(std::string_view text, Options& options)
+{
+    if (!parseNumber(text, options.time))
+        return "--time takes a number of seconds";
+    if (!std::isfinite(options.time) || std::fabs(options.time) > 9e9)
+        return "--time " + std::string(text) + " is out of range: at most 9e9 seconds either way";
+    return "";
+}
+
 /// An option of the commands: its name, whether it takes a value, whether only render takes it,
 /// and what it does with its value (an empty string when the value is understood, else what is
 /// wrong with it).
@@ -187,9 +201,7 @@ constexpr Option kOptions[] = {
          return std::string();
      }},
     {"--size", true, true, parseSize},
-    {"--time", true, true, [](std::string_view value, Options& options) {
-         return parseNumber(value, options.time) ? std::string() : "--time takes a number of seconds";
-     }},
+    {"--time", true, true, parseTime},
     {"--camera", true, true, [](std::string_view value, Options& options) {
          options.camera = value;
          return std::string();
@@ -345,13 +357,14 @@ int chooseScene(const Options& options, Scene& scene)
         printNotes(options.files[0], loaded.notes);
         scene.root = loaded.root;
     }
-    // Before anything walks the scene: finding cameras and framing visit every instance too.
+    // Before anything walks the scene: posing, finding cameras and framing visit every instance too.
     if (const std::uint64_t instances = Sg::zeGetInstanceCount(scene.root); instances > options.maxInstances)
         return fail((options.files.empty() ? std::string("the demo scene") : options.files[0]) + ": " +
                     std::to_string(instances) + " instances (paths from the root), more than the limit of " +
                     std::to_string(options.maxInstances) + " (--max-instances N raises it)");
     if (!options.files.empty())
     {
+        View::zeSceneAnimation::pose(scene.root, static_cast<std::int64_t>(options.time * 1e9));
         scene.viewName = "camera 1";
         scene.framing = options.framing || !View::zeSceneView::throughCamera(scene.root, "", scene.view);
         if (scene.framing)
@@ -510,6 +523,19 @@ int import(const Options& options)
     return 0;
 }
 
+void printAnimations(const std::vector<View::zeAnimationSummary>& animations)
+{
+    std::printf("animations: %zu\n", animations.size());
+    for (const View::zeAnimationSummary& animation : animations)
+    {
+        std::printf("animation \"%s\": %.3f s, %u node channels", animation.name.c_str(), animation.seconds,
+                    animation.nodeChannels);
+        if (animation.otherChannels > 0)
+            std::printf(", %u mesh and morph channels", animation.otherChannels);
+        std::printf("%s\n", animation.played ? " (played)" : "");
+    }
+}
+
 int info(const Options& options)
 {
     if (options.files.size() != 1 || !options.output.empty() || options.renderOptions)
@@ -528,6 +554,7 @@ int info(const Options& options)
                 static_cast<long long>(stats.lights),
                 static_cast<unsigned long long>(Sg::zeGetInstanceCount(loaded.root)));
     printNotes(file, loaded.notes);
+    printAnimations(loaded.animations);
     return 0;
 }
 

@@ -27,7 +27,7 @@ class zeTestSpinSource : public Sg::zeTransformSource
     ZE_OBJECT(zeTestSpinSource, Sg::zeTransformSource)
 
 public:
-    bool getMatrix(Math::zeMatrix44f& m, std::int64_t time) override
+    bool getMatrix(Math::zeMatrix44f& m, long long time) override
     {
         const float seconds = static_cast<float>(time) * 1e-9f;
         m.makeRotationRadians(seconds * 1.5707964f, {0, 0, 1});

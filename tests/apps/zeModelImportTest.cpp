@@ -207,8 +207,7 @@ TEST_F(zeModelImportTest, SkippedContentIsReported)
     std::string error;
     Import::zeImportedModel skin = Import::zeModelImporter::import(kModels + "/glTF2/simple_skin/simple_skin.gltf", error);
     ASSERT_TRUE(skin.root) << error;
-    const std::vector<std::string> expected = {"skipped 1 animation (1 channel): not imported yet",
-                                               "skipped the skins of 1 mesh (2 bones): drawn in their rest pose"};
+    const std::vector<std::string> expected = {"skipped the skins of 1 mesh (2 bones): drawn in their rest pose"};
     EXPECT_EQ(skin.notes, expected);
 }
 

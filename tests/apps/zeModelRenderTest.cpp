@@ -150,3 +150,42 @@ TEST_F(zeModelRenderTest, TheSceneRunsOnTheClockItIsGiven)
 }
 
 } // namespace zeModelRenderTest
+
+namespace zeModelRenderTest {
+
+/// Pixels of two pictures of the same size that differ.
+int differingPixels(Gfx::zeImage* a, Gfx::zeImage* b)
+{
+    int different = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x)
+            different += a->getPixel(x, y) != b->getPixel(x, y) ? 1 : 0;
+    return different;
+}
+
+// An animated model drawn from one view at two times: the boxes move between them, and the scene
+// file the import writes plays the same motion.
+TEST_F(zeModelRenderTest, AnimatedModelsMoveWithTheTimeOfTheFrame)
+{
+    std::string error;
+    Import::zeSceneFile::Loaded model = Import::zeSceneFile::load(kModels + "/ASE/anim.ASE", error);
+    ASSERT_TRUE(model.root) << error;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ze_animated_" + std::to_string(getpid()) + ".zeb")).string();
+    ASSERT_TRUE(Import::zeSceneFile::save(model.root, path, error)) << error;
+    Import::zeSceneFile::Loaded scene = Import::zeSceneFile::load(path, error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(scene.root) << error;
+
+    const View::zeSceneView view = View::zeSceneView::framing(model.root);
+    View::zeRenderStats stats;
+    zeSmartPointer<Gfx::zeImage> start = renderer.render(model.root, view, 0, 1, stats);
+    zeSmartPointer<Gfx::zeImage> later = renderer.render(model.root, view, 1.5, 1, stats);
+    zeSmartPointer<Gfx::zeImage> fromFile = renderer.render(scene.root, view, 1.5, 1, stats);
+    ASSERT_TRUE(start && later && fromFile);
+    EXPECT_GT(differingPixels(start, later), kWidth * kHeight / 50) << "the boxes moved";
+    EXPECT_EQ(differingPixels(later, fromFile), 0);
+    EXPECT_EQ(stats.drawCalls, 2) << "moving boxes are not culled by their rest-pose bounds";
+}
+
+} // namespace zeModelRenderTest

@@ -89,11 +89,13 @@ zeImportedModel zeModelImporter::import(const std::string& path, std::string& er
         zeSceneConverter converter(*scene, file.parent_path().string());
         model.root = converter.convert(file.filename().string(), problem);
         model.notes = converter.getNotes();
+        model.animations = converter.getAnimations();
     }
     if (!model.root)
     {
         error = path + ": " + problem;
         model.notes.clear();
+        model.animations.clear();
     }
     return model;
 }

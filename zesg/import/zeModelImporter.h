@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
@@ -15,6 +16,8 @@ struct zeImportedModel
     zeSmartPointer<Sg::zeNode> root;
     /// One line per kind of content the graph leaves out or adds (skipped animations, skins ...).
     std::vector<std::string> notes;
+    /// The file's animations; the graph plays the one marked played.
+    std::vector<View::zeAnimationSummary> animations;
 };
 
 /// Reads model files through assimp (glTF 2.0, FBX, Collada, OBJ, X, 3DS, MS3D and the other

@@ -137,7 +137,7 @@ bool isClosed(const aiMesh& mesh)
 } // namespace
 
 zeSceneConverter::zeSceneConverter(const aiScene& scene, std::string folder)
-    : _scene(scene), _textures(scene, std::move(folder)), _materials(_textures)
+    : _scene(scene), _textures(scene, std::move(folder)), _materials(_textures), _animations(scene)
 {
     for (std::uint32_t i = 0; i < scene.mNumCameras; ++i)
         if (scene.mCameras[i] != nullptr)
@@ -157,6 +157,7 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::convert(const std::string& name, st
     zeSmartPointer<Sg::zeGroup> hierarchy = convertHierarchy(error);
     if (!hierarchy)
         return nullptr;
+    _animations.attach(hierarchy, _notes);
     noteSkippedContent();
     zeSmartPointer<Sg::zeNode> root = wrap(hierarchy, name);
     View::zeGraphBounds::store(root);
@@ -211,7 +212,7 @@ zeSmartPointer<Sg::zeGroup> zeSceneConverter::convertHierarchy(std::string& erro
 zeSmartPointer<Sg::zeGroup> zeSceneConverter::makeGroup(const aiNode& node, std::string& error) const
 {
     zeSmartPointer<Sg::zeGroup> group;
-    if (node.mTransformation.IsIdentity())
+    if (node.mTransformation.IsIdentity() && !_animations.drives(node))
         group = Sg::zeGroup::_instantiateRef();
     else
     {
@@ -432,13 +433,6 @@ zeSmartPointer<Sg::zeNode> zeSceneConverter::turnToLibraryAxes(Sg::zeNode* hiera
 
 void zeSceneConverter::noteSkippedContent()
 {
-    std::uint64_t channels = 0;
-    for (std::uint32_t i = 0; i < _scene.mNumAnimations; ++i)
-        if (const aiAnimation* animation = _scene.mAnimations[i])
-            channels += std::uint64_t(animation->mNumChannels) + animation->mNumMeshChannels + animation->mNumMorphMeshChannels;
-    if (_scene.mNumAnimations > 0)
-        _notes.push_back("skipped " + counted(_scene.mNumAnimations, "animation") + " (" + counted(channels, "channel") +
-                         "): not imported yet");
     if (_scene.mNumSkeletons > 0)
         _notes.push_back("skipped " + counted(_scene.mNumSkeletons, "skeleton") + ": not imported yet");
     std::uint64_t skinned = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zesg/import/zeAnimationConverter.h>
 #include <zesg/import/zeMaterialConverter.h>
 #include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeLightAttr.h>
@@ -24,15 +25,16 @@ namespace Qel::Import {
 ///       zeAttrSet (lighting and the renormalising of normals on)
 ///         zeTransform turning the file's axes to y up, front +z  (see zeModelAxes; only when
 ///                                                               they differ)
-///         the node hierarchy: zeGroup, or zeTransform where the node has a matrix (names kept)
+///         the node hierarchy: zeGroup, or zeTransform where the node has a matrix or is animated
+///                             (names kept; see zeAnimationConverter)
 ///           per mesh of a node: zeAttrSet (the material) -> zeGeometry (the mesh), shared by
 ///                               every node that uses the mesh; an open mesh has a zeAttrSet
 ///                               that stops back-face culling between them
 ///           zeCamera / zeLightSet for the cameras and lights that name the node
 ///
 /// The hierarchy is walked with a stack of its own and may be at most kMaxDepth levels deep;
-/// a node met twice (a cycle) is an error. Skeletons, skins, morph targets and animations are
-/// not converted; getNotes() tells how many of each were left out.
+/// a node met twice (a cycle) is an error. Skeletons, skins and morph targets are not converted;
+/// getNotes() tells how many of each were left out.
 class zeSceneConverter
 {
 public:
@@ -45,6 +47,8 @@ public:
     zeSmartPointer<Sg::zeNode> convert(const std::string& name, std::string& error);
     /// One line per kind of content left out or added (skipped animations, skins ...).
     const std::vector<std::string>& getNotes() const { return _notes; }
+    /// The file's animations, the played one marked.
+    const std::vector<zeAnimationSummary>& getAnimations() const { return _animations.getSummaries(); }
 
 private:
     zeSmartPointer<Sg::zeGroup> convertHierarchy(std::string& error);
@@ -66,6 +70,7 @@ private:
     const aiScene& _scene;
     zeTextureLoader _textures;
     zeMaterialConverter _materials;
+    zeAnimationConverter _animations;
     std::map<std::uint32_t, zeSmartPointer<Sg::zeAttrSet>> _meshGraphs;
     std::map<std::uint32_t, zeSmartPointer<Attrs::zeAttrList>> _materialLists;
     /// The cameras and lights by the name of the node they belong to, until they are placed.

@@ -2,6 +2,7 @@
 
 #include <zesg/import/zeModelImporter.h>
 #include <zesg/import/zeWarningCatcher.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/platform/core/zeDirEntry.h>
 #include <zesg/platform/core/zeDirectory.h>
 #include <zesg/platform/core/zeResource.h>
@@ -29,11 +30,14 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
     if (!loaded.isModel)
     {
         loaded.root = loadSceneFile(path, error);
+        if (loaded.root)
+            loaded.animations = View::zeSceneAnimation::summarize(loaded.root);
         return loaded;
     }
     zeImportedModel model = zeModelImporter::import(path, error);
     loaded.root = model.root;
     loaded.notes = std::move(model.notes);
+    loaded.animations = std::move(model.animations);
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zesg/platform/core/zeSmartPointer.h>
+#include <zesg/view/zeSceneAnimation.h>
 #include <zesg/sg/nodes/zeNode.h>
 
 #include <string>
@@ -20,6 +21,8 @@ public:
         zeSmartPointer<Sg::zeNode> root;
         /// What an import left out or added, one line each (empty for scene files).
         std::vector<std::string> notes;
+        /// A model's animations; for a scene file the one its driven transforms make up.
+        std::vector<View::zeAnimationSummary> animations;
         bool isModel = false;
     };
 

@@ -17,7 +17,8 @@ namespace {
 struct Extent
 {
     zeSmartPointer<Math::zeAABox> box;
-    bool holdsLight = false;
+    /// A light set or an animated transform: the box cannot stand for the sub-graph.
+    bool unbounded = false;
     bool done = false;
 };
 
@@ -44,7 +45,9 @@ void finish(Sg::zeNode* node, Extent& extent, const std::unordered_map<Sg::zeNod
     extent.box = Math::zeAABox::_instantiateRef();
     if (const auto* geometry = Sg::zeGeometry::dynamicCast(node))
         extent.box->extendBy(*geometryBox(*geometry));
-    extent.holdsLight = Sg::zeLightSet::dynamicCast(node) != nullptr;
+    const auto* transform = Sg::zeTransform::dynamicCast(node);
+    extent.unbounded = Sg::zeLightSet::dynamicCast(node) != nullptr ||
+                       (transform != nullptr && transform->getTransformSource() != nullptr);
     if (const auto* group = Sg::zeGroup::dynamicCast(node))
     {
         for (std::int32_t i = 0; i < group->getChildCount(); ++i)
@@ -54,10 +57,9 @@ void finish(Sg::zeNode* node, Extent& extent, const std::unordered_map<Sg::zeNod
                 continue;
             if (!found->second.box->isEmpty())
                 extent.box->extendBy(*found->second.box);
-            extent.holdsLight = extent.holdsLight || found->second.holdsLight;
+            extent.unbounded = extent.unbounded || found->second.unbounded;
         }
-        if (const auto* transform = Sg::zeTransform::dynamicCast(node);
-            transform != nullptr && transform->getTarget() == Sg::zeTransform::MODEL_VIEW_MATRIX)
+        if (transform != nullptr && transform->getTarget() == Sg::zeTransform::MODEL_VIEW_MATRIX)
             extent.box->transform(*transform->getMatrix());
     }
     extent.done = true;
@@ -96,7 +98,7 @@ zeSmartPointer<Math::zeAABox> zeGraphBounds::walk(Sg::zeNode* root, bool storing
         Extent& extent = extents[node];
         finish(node, extent, extents);
         if (storing)
-            node->setBound(extent.holdsLight || extent.box->isEmpty() ? nullptr : extent.box.get());
+            node->setBound(extent.unbounded || extent.box->isEmpty() ? nullptr : extent.box.get());
         pending.pop_back();
     }
     return extents[root].box;

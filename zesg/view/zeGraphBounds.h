@@ -13,6 +13,9 @@ namespace Qel::View {
 /// - a group's box holds its children's boxes, moved by the matrix of a model-view transform;
 /// - a sub-graph holding a light set keeps no bound at any level: a light must be visited to
 ///   light what is in view even when the light itself is not;
+/// - so does a sub-graph holding a transform driven by a transform source, whose box moves with
+///   time (below the transform the boxes are kept: they move with it);
+/// - boxes are taken with the transforms' matrices as they are (the rest pose);
 /// - a node that draws nothing (a camera, an empty group) keeps no bound.
 class zeGraphBounds
 {

@@ -80,6 +80,8 @@ bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string&
     _traversal->setUserTimeState(true);
     _traversal->setNodeSelectFunction(countVisit);
     _traversal->setNodeSelectFunctionState(true);
+    // Frames are drawn at the times render() is given, not at the clock's.
+    _traversal->setUserTimeState(true);
     // Every frame ends with the default clear, which the device performs before it draws again.
     auto* clear = static_cast<Attrs::zeClearAttr*>(
         _traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0));

@@ -28,7 +28,7 @@ class zeTestTurnSource : public zeTransformSource
     ZE_OBJECT(zeTestTurnSource, zeTransformSource)
 
 public:
-    bool getMatrix(Math::zeMatrix44f& m, std::int64_t time) override
+    bool getMatrix(Math::zeMatrix44f& m, long long time) override
     {
         m.makeRotationRadians(static_cast<float>(time) * 1e-9f, {0, 0, 1});
         return true;

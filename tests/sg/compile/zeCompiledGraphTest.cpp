@@ -45,7 +45,7 @@ class zeTestSlideSource : public zeTransformSource
     ZE_OBJECT(zeTestSlideSource, zeTransformSource)
 
 public:
-    bool getMatrix(zeMatrix44f& m, std::int64_t time) override
+    bool getMatrix(zeMatrix44f& m, long long time) override
     {
         ++samples;
         m = translation(static_cast<float>(time) * 1e-9f, 1, 0);

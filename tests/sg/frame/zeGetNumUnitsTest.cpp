@@ -32,6 +32,8 @@ const Core::zeMetaObject* lightState()
 
 TEST(zeGetNumUnits, LightStatesUseTheRegistryReadOnce)
 {
+    // A fresh process, not a fork: other tests of the program may have read the count already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(unitsWith(nullptr, lightState) == 256 ? 0 : 1), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(std::exit(unitsWith("[SceneGraph]\nmaxLightStateCount = 12\ndisableBumpDotProduct = true\n", lightState) == 12 &&
                                   Sg::zeIsBumpDotProductDisabled()

@@ -85,21 +85,8 @@ TEST(zeTimeTransform, OlderDataIsReadWithItsScaleAndItsBiasInSeconds)
     zeSmartPointer<zeTestTimeXform> old = zeTestTimeXform::_instantiateRef();
     old->_scale = 2.0;
     old->_bias = 1.5;
-    Core::zeZEBContents written;
-    written.entries.push_back({Core::zeStringRef("old"), old.get()});
-    std::vector<std::uint8_t> bytes;
-    Core::zeZEBWriter().writeToMemory(written, bytes);
-    const std::string from = "zeTestTimeXform";
-    const std::string to = "zeTimeTransform";
-    const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-    ASSERT_NE(at, bytes.end());
-    std::copy(to.begin(), to.end(), at);
-
-    zeArkRegisterForZEBFiles();
-    Core::zeZEBContents read;
-    Core::zeZEBReader reader;
-    ASSERT_EQ(reader.readFromMemory(bytes.data(), bytes.size(), "old.zeb", read), kSuccess) << reader.getError();
-    auto* current = zeTimeTransform1_5::dynamicCast(read.entries[0].object.get());
+    zeSmartPointer<Core::zeObject> read = saveAsAndRead(old, "zeTimeTransform");
+    auto* current = zeTimeTransform1_5::dynamicCast(read.get());
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->getScale(), 2.0f);
     EXPECT_EQ(current->getBias(), 1'500'000'000);
@@ -115,10 +102,10 @@ TEST(zeTimeTransform, ReadBackKeepsTheCurrentFields)
     EXPECT_EQ(read->getBias(), -9) << "not converted: the stored class is the current one";
 }
 
-// One test, in this order: the cache starts as (0, 0), and only a cached pair needs no period.
+// One test, in this order: the cache starts as (0, 0); a zero period never divides.
 TEST(zeCycleTime, CountsWholePeriodsAndKeepsTheRemainder)
 {
-    std::uint64_t remainder = 99;
+    unsigned long long remainder = 99; // the declared type, which std::uint64_t need not be
     EXPECT_EQ(getCycleTime(0, 0, &remainder), 0u);
     EXPECT_EQ(remainder, 0u);
     EXPECT_EQ(getCycleTime(10, 3, &remainder), 3u);
@@ -129,6 +116,8 @@ TEST(zeCycleTime, CountsWholePeriodsAndKeepsTheRemainder)
     EXPECT_EQ(getCycleTime((5ULL << 32) + 7, 1, &remainder), 7u) << "the low 32 bits of the count";
     EXPECT_EQ(getCycleTime((1ULL << 40) + 5, 1ULL << 8, &remainder), 0u);
     EXPECT_EQ(remainder, 5u);
+    EXPECT_EQ(getCycleTime(7, 0, &remainder), 0u) << "no division by a zero period";
+    EXPECT_EQ(remainder, 0u);
 }
 
 } // namespace zeTimeTransformTest

@@ -23,7 +23,7 @@ class zeTestSource : public zeTransformSource
     ZE_OBJECT(zeTestSource, zeTransformSource)
 
 public:
-    bool getMatrix(zeMatrix44f& m, std::int64_t time) override
+    bool getMatrix(zeMatrix44f& m, long long time) override
     {
         m = translation(static_cast<float>(time) * 1e-9f, 0, 0);
         return true;

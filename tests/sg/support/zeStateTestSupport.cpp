@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Qel::Test {
@@ -60,12 +61,23 @@ Math::zeMatrix44f translation(float x, float y, float z)
     return m;
 }
 
-zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object)
+zeSmartPointer<Core::zeObject> saveAsAndRead(Core::zeObject* object, const std::string& storedClass)
 {
     Core::zeZEBContents written;
     written.entries.push_back({Core::zeStringRef("object"), object});
     std::vector<std::uint8_t> bytes;
     Core::zeZEBWriter().writeToMemory(written, bytes);
+    const std::string own = object->getMeta()->getName();
+    if (storedClass != own)
+    {
+        const auto at = std::search(bytes.begin(), bytes.end(), own.begin(), own.end());
+        if (at == bytes.end() || storedClass.size() != own.size())
+        {
+            ADD_FAILURE() << "cannot store " << own << " as " << storedClass;
+            return nullptr;
+        }
+        std::copy(storedClass.begin(), storedClass.end(), at);
+    }
     Sg::zeArkRegisterForZEBFiles();
     Core::zeZEBContents read;
     Core::zeZEBReader reader;
@@ -75,6 +87,11 @@ zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object)
         return nullptr;
     }
     return read.entries[0].object;
+}
+
+zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object)
+{
+    return saveAsAndRead(object, object->getMeta()->getName());
 }
 
 } // namespace Qel::Test

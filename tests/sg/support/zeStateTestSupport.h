@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace Qel::Test {
@@ -41,5 +42,8 @@ Math::zeMatrix44f translation(float x, float y, float z);
 /// `object` written to a scene file in memory and read back (null, with a test failure, when the
 /// file cannot be read).
 zeSmartPointer<Core::zeObject> saveAndRead(Core::zeObject* object);
+/// The same with `storedClass` (a name as long as the object's class name) written in the file in
+/// place of the object's class, to read older data: the object's class stands in for the older one.
+zeSmartPointer<Core::zeObject> saveAsAndRead(Core::zeObject* object, const std::string& storedClass);
 
 } // namespace Qel::Test

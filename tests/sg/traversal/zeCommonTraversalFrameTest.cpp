@@ -50,7 +50,7 @@ class zeTestClockSource : public zeTransformSource
     ZE_OBJECT(zeTestClockSource, zeTransformSource)
 
 public:
-    bool getMatrix(zeMatrix44f& m, std::int64_t time) override
+    bool getMatrix(zeMatrix44f& m, long long time) override
     {
         m = translation(static_cast<float>(time) * 1e-9f, 0, 0);
         return true;
@@ -244,6 +244,8 @@ TEST_F(zeFrameTest, VertexBlendTargetsUseTheirUnitAndMissingUnitsPushNothing)
                                         ├─ textureRecorder (no texture matrix above)
                                         └─ texture (TEXTURE_MATRIX_0, scale 2) ─ textureRecorderBelow
 */
+// One handler serves the rows of both recorder classes: each node must still be taken as its own
+// class (a store transform is no transform recorder), which the sanitizer suite checks.
 TEST_F(zeFrameTest, RecordersCaptureTheMatricesAtTheirPlace)
 {
     const zeMatrix44f untouched = scale(7);

@@ -57,9 +57,9 @@ TEST(zeCommonTraversalRules, NodeClassesTakeTheRowOfTheirNearestListedClass)
         {zeTestSubGeometry::getClassMetaSafe(), &zeCommonTraverseGeometry},
         {zeTransform::getClassMetaSafe(), &zeCommonTraverseTransform},
         {zeTransformRecorder::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
-        {zeStoreTransform::getClassMetaSafe(), &zeCommonTraverseStoreTransform},
-        {zeModelViewTransformRecorder::getClassMetaSafe(), &zeCommonTraverseStoreTransform},
-        {zeTextureTransformRecorder::getClassMetaSafe(), &zeCommonTraverseStoreTransform},
+        {zeStoreTransform::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
+        {zeModelViewTransformRecorder::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
+        {zeTextureTransformRecorder::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
     };
     for (const Case& c : cases)
         EXPECT_EQ(traversal->getFunction(c.nodeClass), c.handler) << c.nodeClass->getName();

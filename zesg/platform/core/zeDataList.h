@@ -43,6 +43,8 @@ public:
     zeResult remove(std::int32_t index, std::int32_t count);
     /// Removes every element, keeping the capacity for reuse.
     void removeAll();
+    /// Removes every element and frees the storage.
+    void clear() { _data.clear(); }
 
     /// The index of the first element whose bytes equal those at `item`, or -1.
     std::int32_t find(const void* item) const;

@@ -6,6 +6,10 @@
 #include <zesg/platform/gfx/libZEGfx.h>
 #include <zesg/platform/math/libZEMath.h>
 #include <zesg/platform/utils/libZEUtils.h>
+#include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
+#include <zesg/sg/animation/zeSpecialDoubleList.h>
+#include <zesg/sg/animation/zeTransformSequence.h>
+#include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/animation/zeTransformSource.h>
 #include <zesg/sg/compile/zeBoundingBoxesMaker.h>
 #include <zesg/sg/compile/zeCompileTraversal.h>
@@ -76,6 +80,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompiledTransformList::arkRegister,
     &Sg::zeCompiledTransform::arkRegister,
     &Sg::zeCompiledGraph::arkRegister,
+    &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
@@ -121,7 +126,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeModelViewTransformRecorder::arkRegister,
     &Sg::zeStoreTransform::arkRegister,
     &Sg::zeTransformRecorder::arkRegister,
+    &Sg::zeTransformSequence::arkRegister,
+    &Sg::zeTransformSequence1_5::arkRegister,
     &Sg::zeTransformSource::arkRegister,
+    &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
 };
 

@@ -6,27 +6,28 @@ namespace {
 
 struct zeCycleTimeCache
 {
-    std::uint64_t time = 0;
-    std::uint64_t period = 0;
-    std::uint64_t cycle = 0;
-    std::uint64_t remainder = 0;
+    unsigned long long time = 0;
+    unsigned long long period = 0;
+    unsigned long long cycle = 0;
+    unsigned long long remainder = 0;
 };
 
 zeCycleTimeCache cache;
 
 } // namespace
 
-std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64_t* remainder)
+unsigned int getCycleTime(unsigned long long time, unsigned long long period, unsigned long long* remainder)
 {
     if (time != cache.time || period != cache.period)
     {
         cache.time = time;
         cache.period = period;
-        cache.cycle = time / period;
-        cache.remainder = time - cache.cycle * period;
+        // A zero period gives what the first cached pair (0, 0) gives, whatever came before.
+        cache.cycle = period != 0 ? time / period : 0;
+        cache.remainder = period != 0 ? time - cache.cycle * period : 0;
     }
     *remainder = cache.remainder;
-    return static_cast<std::uint32_t>(cache.cycle);
+    return static_cast<unsigned int>(cache.cycle);
 }
 
 } // namespace Qel::Sg

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstdint>
-
 namespace Qel::Sg {
 
 /// The number of whole periods in `time` (its low 32 bits), with what is left of `time` after
-/// them in `remainder`. `period` must not be 0, except in the call getCycleTime(0, 0, &r),
-/// which yields 0 with r = 0.
+/// them in `remainder`. A zero period yields 0 with a remainder of 0, as the call
+/// getCycleTime(0, 0, &r) does on the cache's first pair.
 ///
 /// The last (time, period) pair and its results are kept in a process-wide cache, so a repeated
 /// call divides nothing. Meant for one thread.
-std::uint32_t getCycleTime(std::uint64_t time, std::uint64_t period, std::uint64_t* remainder);
+unsigned int getCycleTime(unsigned long long time, unsigned long long period, unsigned long long* remainder);
 
 } // namespace Qel::Sg

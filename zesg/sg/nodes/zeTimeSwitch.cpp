@@ -7,7 +7,6 @@
 
 namespace Qel::Sg {
 
-ZE_DEFINE_OBJECT(zeSpecialDoubleList)
 ZE_DEFINE_OBJECT(zeTimeSwitch, zeSpecialDoubleList)
 ZE_DEFINE_FIELDS(zeTimeSwitch)
 

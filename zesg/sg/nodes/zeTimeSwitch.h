@@ -1,19 +1,12 @@
 #pragma once
 
 #include <zesg/platform/core/zeFields.h>
-#include <zesg/platform/core/zeTDataList.h>
+#include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/nodes/zeGroup.h>
 
 #include <cstdint>
 
 namespace Qel::Sg {
-
-/// A list of 64-bit floats under a name of its own, as scene files store the times of time
-/// switches.
-class zeSpecialDoubleList : public Core::zeTDataList<double>
-{
-    ZE_OBJECT(zeSpecialDoubleList, Core::zeDataList)
-};
 
 /// A group that shows one child at a time, chosen by time: child i is shown while the local time
 /// of the cycle is at most the end time i of `_timeList` (seconds, ascending, one per child; the

@@ -60,7 +60,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeBillboard::getClassTypeLazy, &zeCommonTraverseBillboard},
     {&zeSwitch::getClassTypeLazy, &zeCommonTraverseSwitch},
     {&zeTransformRecorder::getClassTypeLazy, &zeCommonTraverseTransformRecorder},
-    {&zeStoreTransform::getClassTypeLazy, &zeCommonTraverseStoreTransform},
+    {&zeStoreTransform::getClassTypeLazy, &zeCommonTraverseTransformRecorder},
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},

@@ -207,15 +207,6 @@ void drawBlended(zeCommonTraversal* common, zeGeometry* geometry)
         stacks->fastPopAttr(modelView);
 }
 
-// ---- recorders ----------------------------------------------------------------------------------
-
-template <class Recorder>
-ZE_TRAVERSAL_RETURN traverseRecorder(zeTraversal* traversal, Core::zeObject* node)
-{
-    static_cast<Recorder*>(node)->traverse(static_cast<zeCommonTraversal*>(traversal));
-    return zeTraverseGroup(traversal, node);
-}
-
 } // namespace
 
 ZE_TRAVERSAL_RETURN zeCommonTraverseAttributeSet(zeTraversal* traversal, Core::zeObject* node)
@@ -267,14 +258,16 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseGeometry(zeTraversal* traversal, Core::zeObj
     return ZE_TRAVERSAL_CONTINUE;
 }
 
+// The row of either class may hold this handler (or a subclass's row inherit it), so the node's
+// own class decides which recorder it is.
 ZE_TRAVERSAL_RETURN zeCommonTraverseTransformRecorder(zeTraversal* traversal, Core::zeObject* node)
 {
-    return traverseRecorder<zeTransformRecorder>(traversal, node);
-}
-
-ZE_TRAVERSAL_RETURN zeCommonTraverseStoreTransform(zeTraversal* traversal, Core::zeObject* node)
-{
-    return traverseRecorder<zeStoreTransform>(traversal, node);
+    auto* common = static_cast<zeCommonTraversal*>(traversal);
+    if (auto* recorder = zeTransformRecorder::dynamicCast(node))
+        recorder->traverse(common);
+    else if (auto* store = zeStoreTransform::dynamicCast(node))
+        store->traverse(common);
+    return zeTraverseGroup(traversal, node);
 }
 
 } // namespace Qel::Sg

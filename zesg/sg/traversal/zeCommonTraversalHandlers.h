@@ -24,10 +24,8 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseTransform(zeTraversal* traversal, Core::zeOb
 /// bone matrices of this moment; with vertex blending on it gets its eye position and, under a
 /// bone palette, the palette's first matrix as model-view matrix. The children are not visited.
 ZE_TRAVERSAL_RETURN zeCommonTraverseGeometry(zeTraversal* traversal, Core::zeObject* node);
-/// Lets the transform recorder record the current matrices, then visits its children.
+/// Lets a transform recorder or a store transform (or one of its recorder subclasses) record the
+/// current matrices, then visits its children; any other node only has its children visited.
 ZE_TRAVERSAL_RETURN zeCommonTraverseTransformRecorder(zeTraversal* traversal, Core::zeObject* node);
-/// Lets the store transform (or its recorder subclasses) record the current matrix, then visits
-/// its children.
-ZE_TRAVERSAL_RETURN zeCommonTraverseStoreTransform(zeTraversal* traversal, Core::zeObject* node);
 
 } // namespace Qel::Sg
