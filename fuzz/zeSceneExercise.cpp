@@ -5,6 +5,7 @@
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
 #include <zesg/platform/math/zeMatrix44f.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/nodes/zeInstanceCount.h>
 #include <zesg/sg/nodes/zeNode.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
@@ -13,6 +14,11 @@
 namespace Qel::Fuzz {
 
 namespace {
+
+/// A graph of more instances is not drawn or copied: a few hundred bytes of shared groups can
+/// stand for billions, which would time the fuzzer out rather than find a fault (the command
+/// refuses them the same way).
+constexpr std::uint64_t kMaxInstances = 100'000;
 
 /// One traversal for every input, as an application keeps one from frame to frame (making its
 /// attribute stacks would take most of a run).
@@ -83,7 +89,7 @@ std::string zeExerciseSceneFile(const std::uint8_t* bytes, std::size_t size)
     for (const Core::zeZEBEntry& entry : contents.entries)
     {
         Sg::zeNode* node = Sg::zeNode::dynamicCast(entry.object.get());
-        if (node == nullptr)
+        if (node == nullptr || Sg::zeGetInstanceCount(node) > kMaxInstances)
             continue;
         draw(node);
         copies.entries.push_back({entry.name, node->createCopyRef(Core::kZECopyDeep)});
