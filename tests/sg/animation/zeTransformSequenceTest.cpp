@@ -488,6 +488,9 @@ TEST(zeTransformSequence, APayloadWhoseCountsDisagreeIsRefused)
     EXPECT_FALSE(sequence->uncompress(false)) << "more keys than the payload holds";
     data->releaseCompressedData();
     EXPECT_EQ(data->getCompressedTranslationList()->getCount(), 0);
+    sequence->setKeyFrameCount(0);
+    data->_compressedTranslationList = nullptr;
+    EXPECT_FALSE(sequence->uncompress(false)) << "a driven channel without its payload";
 }
 
 TEST(zeTransformSequence, FilesKeepTheKeysAndDeriveTheDuration)

@@ -804,8 +804,8 @@ bool zeTransformSequence1_5::uncompress(bool releaseCompressed)
     const int count = getKeyFrameCount();
     const auto fits = [count](unsigned bit, unsigned driven, const Core::zeUnsignedShortList* codes, int perKey,
                               float base, float range) {
-        return (driven & bit) == 0 ||
-               (countOf(codes) == perKey * count && std::isfinite(base) && std::isfinite(range));
+        return (driven & bit) == 0 || (codes != nullptr && countOf(codes) == perKey * count &&
+                                       std::isfinite(base) && std::isfinite(range));
     };
     if (!fits(TRANSLATION, _drivenChannels, data._compressedTranslationList.get(), 3, data._translationBase,
               data._translationRange) ||
