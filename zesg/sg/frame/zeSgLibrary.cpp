@@ -6,6 +6,11 @@
 #include <zesg/platform/gfx/libZEGfx.h>
 #include <zesg/platform/math/libZEMath.h>
 #include <zesg/platform/utils/libZEUtils.h>
+#include <zesg/sg/animation/zeAnimation.h>
+#include <zesg/sg/animation/zeAnimationBinding.h>
+#include <zesg/sg/animation/zeAnimationHierarchy.h>
+#include <zesg/sg/animation/zeAnimationSequence.h>
+#include <zesg/sg/animation/zeAnimationTrack.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
@@ -65,6 +70,14 @@ bool libraryInitialized = false;
 
 // The library's classes in registration order; a new class takes its place in this list.
 constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
+    &Sg::zeAnimationList::arkRegister,
+    &Sg::zeAnimation::arkRegister,
+    &Sg::zeAnimationTrackList::arkRegister,
+    &Sg::zeAnimationTrack::arkRegister,
+    &Sg::zeAnimationBindingList::arkRegister,
+    &Sg::zeAnimationBinding::arkRegister,
+    &Sg::zeAnimationHierarchy::arkRegister,
+    &Sg::zeAnimationSequence::arkRegister,
     &Sg::zeNonRefCountedAttrSetList::arkRegister,
     &Sg::zeAttrSet::arkRegister,
     &Sg::zeNonRefCountedAttrStackManagerList::arkRegister,
