@@ -731,40 +731,29 @@ void zeAnimationCombiner::chooseTransitionPoint(State* state, const zeAnimationT
                      static_cast<unsigned long long>(duration), &remainder);
     const long long position = static_cast<long long>(remainder) + start;
 
+    // The nearest point still ahead in this cycle, else the earliest point of the next one.
     const zeAnimationTransitionPointList* points = definition->getTransitionPointList();
-    const zeAnimationTransitionPoint* candidate = nullptr;
-    long long delta = 0;
-    long long earliest = 0;
-    for (int i = 0; i < points->getCount(); ++i)
+    const zeAnimationTransitionPoint* ahead = nullptr;
+    const zeAnimationTransitionPoint* earliest = nullptr;
+    for (int i = 0; points != nullptr && i < points->getCount(); ++i)
     {
         const zeAnimationTransitionPoint* point = points->get(i);
         if (point == nullptr)
             continue;
         const long long time = point->getTransitionTime();
-        if (candidate == nullptr)
-        {
-            candidate = point;
-            delta = time - position;
-            earliest = time;
-        }
-        else if (time - position >= 0 && time - position < delta)
-        {
-            candidate = point;
-            delta = time - position;
-        }
-        else if (time < earliest)
-        {
-            earliest = time;
-            candidate = point;
-        }
+        if (time >= position && (ahead == nullptr || time < ahead->getTransitionTime()))
+            ahead = point;
+        if (earliest == nullptr || time < earliest->getTransitionTime())
+            earliest = point;
     }
+    const zeAnimationTransitionPoint* candidate = ahead != nullptr ? ahead : earliest;
     if (candidate == nullptr)
     {
         state->setBaseTransitionTime(base->getLocalTime());
         Ramp{}.applyTo(state);
         return;
     }
-    const unsigned long long transitionCycle = delta >= 0 ? cycle : cycle + 1;
+    const unsigned long long transitionCycle = ahead != nullptr ? cycle : cycle + 1;
     state->setBaseTransitionTime(static_cast<long long>(transitionCycle * static_cast<unsigned long long>(duration)) +
                                  offset + candidate->getTransitionTime());
     Ramp::of(candidate->getTransitionParams()).applyTo(state);
