@@ -11,6 +11,8 @@
 #include <zesg/sg/animation/zeAnimationHierarchy.h>
 #include <zesg/sg/animation/zeAnimationSequence.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
+#include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
+#include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
@@ -93,6 +95,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompiledTransformList::arkRegister,
     &Sg::zeCompiledTransform::arkRegister,
     &Sg::zeCompiledGraph::arkRegister,
+    &Sg::zeCompressedAnimationSequenceQS::arkRegister,
+    &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
