@@ -8,8 +8,12 @@
 #include <zesg/platform/utils/libZEUtils.h>
 #include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationBinding.h>
+#include <zesg/sg/animation/zeAnimationDatabase.h>
 #include <zesg/sg/animation/zeAnimationHierarchy.h>
+#include <zesg/sg/animation/zeAnimationInfo.h>
+#include <zesg/sg/animation/zeAnimationModifier.h>
 #include <zesg/sg/animation/zeAnimationSequence.h>
+#include <zesg/sg/animation/zeAnimationToken.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
 #include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
@@ -78,7 +82,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAnimationTrack::arkRegister,
     &Sg::zeAnimationBindingList::arkRegister,
     &Sg::zeAnimationBinding::arkRegister,
+    &Sg::zeAnimationDatabaseList::arkRegister,
+    &Sg::zeAnimationDatabase::arkRegister,
     &Sg::zeAnimationHierarchy::arkRegister,
+    &Sg::zeAnimationModifierList::arkRegister,
+    &Sg::zeAnimationModifier::arkRegister,
+    &Sg::zeAnimationInfo::arkRegister,
+    &Sg::zeAnimationTokenList::arkRegister,
+    &Sg::zeAnimationToken::arkRegister,
     &Sg::zeAnimationSequence::arkRegister,
     &Sg::zeNonRefCountedAttrSetList::arkRegister,
     &Sg::zeAttrSet::arkRegister,
