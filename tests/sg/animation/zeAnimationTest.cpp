@@ -1,6 +1,9 @@
 #include <zesg/sg/animation/zeAnimation.h>
 
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 #include "tests/sg/support/zeTestHierarchy.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +185,36 @@ TEST(zeAnimationTest, EverySwapRecordedStaysInEffectOnce)
     ASSERT_EQ(animation->getReflectedBinding(skeleton.get(), binding), 0);
     EXPECT_EQ(tableOf(binding), (std::vector<int>{0, 1, 4, 3, 2, 6, 5}));
     EXPECT_EQ(binding->getBoneReflectionType(6), Binding::PlaneXZ);
+}
+
+TEST(zeAnimationTest, AStoredTableHoldsItsSwapsOnce)
+{
+    zeSmartPointer<zeTestHierarchy> skeleton = makeLimbs();
+    zeSmartPointer<zeAnimation> animation = makeAnimation({"root", "l_up", "l_low", "r_up", "r_low", "l_leg", "r_leg"});
+    zeAnimationBinding* binding = bindLimbs(animation.get(), skeleton.get());
+    binding->swapAndReflectChains(1, 3, Binding::PlaneYZ);
+    binding->swapAndReflectBones(5, 6, Binding::PlaneYZ);
+    const std::vector<int> swapped = tableOf(binding);
+
+    Core::zeZEBContents contents;
+    contents.entries.push_back({Core::zeStringRef("walk"), animation.get()});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(Core::zeZEBWriter().writeToMemory(contents, bytes), kSuccess);
+    zeArkRegisterForZEBFiles();
+    Core::zeZEBContents read;
+    Core::zeZEBReader reader;
+    ASSERT_EQ(reader.readFromMemory(bytes.data(), bytes.size(), "walk.zeb", read), kSuccess) << reader.getError();
+    auto* loaded = zeAnimation::dynamicCast(read.entries.at(0).object.get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->getBindCount(), 1);
+    zeAnimationBinding* stored = loaded->getBindingList()->get(0);
+    EXPECT_EQ(tableOf(stored), swapped);
+
+    // The test hierarchy keeps its bones outside its fields: the binding gets the original back.
+    stored->_hierarchy = skeleton.get();
+    stored->applySwapListToBinding();
+    EXPECT_EQ(tableOf(stored), swapped);
+    EXPECT_EQ(reflectionsOf(stored), reflectionsOf(binding));
 }
 
 TEST(zeAnimationTest, SwapsOfUnknownBonesAreIgnored)

@@ -35,7 +35,7 @@ public:
     /// traversal of the database's own, and appends it. False for a null node.
     bool extractAnimationFromGraph(zeNode* node, zeSmartPointer<zeAnimation>& animation, const char* name);
     /// The same through `traversal`, which must select the nodes to record; it is applied from
-    /// the identity.
+    /// the identity and reset afterwards.
     bool extractAnimationFromGraph(zeNode* node, zeSmartPointer<zeAnimation>& animation, const char* name,
                                    zeCompileTraversal* traversal);
 
