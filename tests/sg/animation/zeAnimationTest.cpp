@@ -145,6 +145,33 @@ zeSmartPointer<zeTestHierarchy> makeLimbs()
         {{"root", -1}, {"l_up", 0}, {"l_low", 1}, {"r_up", 0}, {"r_low", 3}, {"l_leg", 0}, {"r_leg", 0}});
 }
 
+TEST(zeAnimationTest, HierarchyWalksChildrenInIndexOrder)
+{
+    zeSmartPointer<zeTestHierarchy> limbs = makeLimbs();
+    int cursor = 0;
+    std::vector<int> children;
+    for (int child = limbs->getChild(0, cursor); child >= 0; child = limbs->getChild(0, cursor))
+        children.push_back(child);
+    EXPECT_EQ(children, (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(limbs->getChildCount(1), 1);
+    EXPECT_EQ(limbs->getChildCount(2), 0);
+    EXPECT_EQ(limbs->getSpecifiedChild(0, 2), 5);
+    EXPECT_EQ(limbs->getSpecifiedChild(0, 4), -1);
+    EXPECT_EQ(limbs->findBoneIndex("R_LOW"), 4);
+    EXPECT_EQ(limbs->findBoneIndex("tail"), -1);
+
+    EXPECT_EQ(limbs->getBoneTranslationArray(), nullptr);
+    std::vector<Math::zeVec3f> pose(7, Math::zeVec3f(0, 1, 0));
+    ASSERT_TRUE(limbs->setBoneTranslationArray(pose.data()));
+    const Math::zeVec3f up(0, 2, 0);
+    limbs->setBoneTranslation(6, &up);
+    limbs->setBoneTranslation(7, &up);
+    EXPECT_EQ(limbs->getBoneTranslationCount(), 7);
+    EXPECT_EQ(limbs->getBoneTranslation(6)->y, 2.0f);
+    EXPECT_EQ(limbs->getBoneTranslation(5)->y, 1.0f);
+    EXPECT_EQ(limbs->getBoneTranslation(7), nullptr);
+}
+
 zeAnimationBinding* bindLimbs(zeAnimation* animation, zeAnimationHierarchy* skeleton)
 {
     zeAnimationBinding* binding = nullptr;
