@@ -1,6 +1,9 @@
 #include <zesg/sg/animation/zeAnimation.h>
 
+#include <zesg/platform/core/zeZEBReader.h>
+#include <zesg/platform/core/zeZEBWriter.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 #include "tests/sg/support/zeTestHierarchy.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,33 @@ zeSmartPointer<zeTestHierarchy> makeLimbs()
         {{"root", -1}, {"l_up", 0}, {"l_low", 1}, {"r_up", 0}, {"r_low", 3}, {"l_leg", 0}, {"r_leg", 0}});
 }
 
+TEST(zeAnimationTest, HierarchyWalksChildrenInIndexOrder)
+{
+    zeSmartPointer<zeTestHierarchy> limbs = makeLimbs();
+    int cursor = 0;
+    std::vector<int> children;
+    for (int child = limbs->getChild(0, cursor); child >= 0; child = limbs->getChild(0, cursor))
+        children.push_back(child);
+    EXPECT_EQ(children, (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(limbs->getChildCount(1), 1);
+    EXPECT_EQ(limbs->getChildCount(2), 0);
+    EXPECT_EQ(limbs->getSpecifiedChild(0, 2), 5);
+    EXPECT_EQ(limbs->getSpecifiedChild(0, 4), -1);
+    EXPECT_EQ(limbs->findBoneIndex("R_LOW"), 4);
+    EXPECT_EQ(limbs->findBoneIndex("tail"), -1);
+
+    EXPECT_EQ(limbs->getBoneTranslationArray(), nullptr);
+    std::vector<Math::zeVec3f> pose(7, Math::zeVec3f(0, 1, 0));
+    ASSERT_TRUE(limbs->setBoneTranslationArray(pose.data()));
+    const Math::zeVec3f up(0, 2, 0);
+    limbs->setBoneTranslation(6, &up);
+    limbs->setBoneTranslation(7, &up);
+    EXPECT_EQ(limbs->getBoneTranslationCount(), 7);
+    EXPECT_EQ(limbs->getBoneTranslation(6)->y, 2.0f);
+    EXPECT_EQ(limbs->getBoneTranslation(5)->y, 1.0f);
+    EXPECT_EQ(limbs->getBoneTranslation(7), nullptr);
+}
+
 zeAnimationBinding* bindLimbs(zeAnimation* animation, zeAnimationHierarchy* skeleton)
 {
     zeAnimationBinding* binding = nullptr;
@@ -182,6 +212,36 @@ TEST(zeAnimationTest, EverySwapRecordedStaysInEffectOnce)
     ASSERT_EQ(animation->getReflectedBinding(skeleton.get(), binding), 0);
     EXPECT_EQ(tableOf(binding), (std::vector<int>{0, 1, 4, 3, 2, 6, 5}));
     EXPECT_EQ(binding->getBoneReflectionType(6), Binding::PlaneXZ);
+}
+
+TEST(zeAnimationTest, AStoredTableHoldsItsSwapsOnce)
+{
+    zeSmartPointer<zeTestHierarchy> skeleton = makeLimbs();
+    zeSmartPointer<zeAnimation> animation = makeAnimation({"root", "l_up", "l_low", "r_up", "r_low", "l_leg", "r_leg"});
+    zeAnimationBinding* binding = bindLimbs(animation.get(), skeleton.get());
+    binding->swapAndReflectChains(1, 3, Binding::PlaneYZ);
+    binding->swapAndReflectBones(5, 6, Binding::PlaneYZ);
+    const std::vector<int> swapped = tableOf(binding);
+
+    Core::zeZEBContents contents;
+    contents.entries.push_back({Core::zeStringRef("walk"), animation.get()});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(Core::zeZEBWriter().writeToMemory(contents, bytes), kSuccess);
+    zeArkRegisterForZEBFiles();
+    Core::zeZEBContents read;
+    Core::zeZEBReader reader;
+    ASSERT_EQ(reader.readFromMemory(bytes.data(), bytes.size(), "walk.zeb", read), kSuccess) << reader.getError();
+    auto* loaded = zeAnimation::dynamicCast(read.entries.at(0).object.get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->getBindCount(), 1);
+    zeAnimationBinding* stored = loaded->getBindingList()->get(0);
+    EXPECT_EQ(tableOf(stored), swapped);
+
+    // The test hierarchy keeps its bones outside its fields: the binding gets the original back.
+    stored->_hierarchy = skeleton.get();
+    stored->applySwapListToBinding();
+    EXPECT_EQ(tableOf(stored), swapped);
+    EXPECT_EQ(reflectionsOf(stored), reflectionsOf(binding));
 }
 
 TEST(zeAnimationTest, SwapsOfUnknownBonesAreIgnored)

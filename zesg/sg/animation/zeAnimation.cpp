@@ -1,10 +1,17 @@
 #include <zesg/sg/animation/zeAnimation.h>
 
 #include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/platform/core/zeRegistry.h>
+#include <zesg/platform/utils/zeGetRegistryValue.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
+#include <zesg/sg/compile/zeCompileTraversal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace Qel::Sg {
 
@@ -306,6 +313,173 @@ bool zeAnimation::hasTransitionDefinitionFrom(const zeAnimation* base) const
         if (_transitionList->get(i) != nullptr && _transitionList->get(i)->getBaseAnimation() == base)
             return true;
     return false;
+}
+
+// ---- extraction ---------------------------------------------------------------------------------
+
+namespace {
+
+/// The play of transforms extracted without a source: 1/30 s.
+constexpr long long kExtractionFrame = 33'333'333;
+constexpr float kConstantTolerance = 0.01f;
+
+/// True when every translation key lies within 1% of the first key's length of the first key.
+bool constantTranslation(const zeTransformSequence1_5* sequence)
+{
+    const int count = sequence->getTranslationCount();
+    if (count == 0)
+        return true;
+    const Math::zeVec3f first = *sequence->getTranslation(0);
+    const float length = first.length() > 0.0f ? first.length() : 1.0f;
+    for (int key = 1; key < count; ++key)
+    {
+        const Math::zeVec3f d = *sequence->getTranslation(key) - first;
+        if (!(std::fabs(d.x) / length <= kConstantTolerance && std::fabs(d.y) / length <= kConstantTolerance &&
+              std::fabs(d.z) / length <= kConstantTolerance))
+            return false;
+    }
+    return true;
+}
+
+/// True when every scale key lies within 0.01 of 1 in each component.
+bool unitScale(zeTransformSequence1_5* sequence)
+{
+    for (int key = 0; key < sequence->getScaleCount(); ++key)
+    {
+        const Math::zeVec3f* s = sequence->getScale(key);
+        if (!(std::fabs(s->x - 1.0f) <= kConstantTolerance && std::fabs(s->y - 1.0f) <= kConstantTolerance &&
+              std::fabs(s->z - 1.0f) <= kConstantTolerance))
+            return false;
+    }
+    return true;
+}
+
+bool listed(const std::vector<std::string>& names, const char* name)
+{
+    return name != nullptr && std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const Math::zeMatrix44f& recordedMatrix(const zeCompileTraversal* traversal, int record)
+{
+    const Attrs::zeModelViewMatrixAttrList* matrices = traversal->getMvmList();
+    const Attrs::zeModelViewMatrixAttr* attribute = record < matrices->getCount() ? matrices->get(record) : nullptr;
+    return attribute != nullptr ? attribute->getMatrix() : Math::zeMatrix44f::kIdentity;
+}
+
+} // namespace
+
+/// What every track of one extraction shares.
+struct zeAnimation::Extraction
+{
+    std::vector<std::string> names;
+    long long duration = 0;
+    int mode = zeTransformSequence::REPEAT;
+    int trackCount = 0;
+    bool timesTaken = false;
+};
+
+void zeAnimation::adoptTimesOf(zeTransformSource* source)
+{
+    if (auto* sequence = zeTransformSequence1_5::dynamicCast(source))
+    {
+        _keyFrameTimeOffset = sequence->getKeyFrameTimeOffset();
+        _startTime = sequence->getTimeAsLong(0);
+        _duration = sequence->getDuration();
+        return;
+    }
+    _startTime = source->getFirstFrameTime();
+    _duration = source->getLastFrameTime() - _startTime;
+}
+
+void zeAnimation::extractTrack(zeCompileTraversal* traversal, int record, Extraction& extraction)
+{
+    const zeCompiledTransform* transform = traversal->getXformInfoList()->get(record);
+    const bool extracted = listed(extraction.names, transform->getName());
+    const int trackIndex = getTrackCount();
+    zeSmartPointer<zeAnimationTrack> track;
+    track.adopt(zeAnimationTrack::_instantiateFromPool(getMemoryPool()));
+    track->setName(transform->getName());
+    const Math::zeMatrix44f& matrix = recordedMatrix(traversal, record);
+    zeSmartPointer<zeTransformSource> source;
+    if (transform->getSource() != nullptr)
+    {
+        source = zeTransformSource::dynamicCast(transform->getSource()->createCopyRef(Core::kZECopyDeep).get());
+    }
+    else if (extracted)
+    {
+        zeSmartPointer<zeTransformSequence1_5> pose;
+        pose.adopt(zeTransformSequence1_5::_instantiateFromPool(getMemoryPool()));
+        pose->setComponentChannels(zeTransformSequence::TRANSLATION | zeTransformSequence::QUATERNION_ROTATION);
+        pose->setKeyFrameCount(2);
+        pose->setTimeAsLong(1, extraction.duration);
+        pose->setDuration(static_cast<unsigned long long>(extraction.duration));
+        pose->setPlayMode(static_cast<zeTransformSequence::PLAY_MODE>(extraction.mode));
+        pose->setMatrix(0, &matrix);
+        pose->setMatrix(1, &matrix);
+        source = pose.get();
+    }
+    if (auto* sequence = zeTransformSequence1_5::dynamicCast(source.get()))
+    {
+        const bool moves = (sequence->getComponentChannels() & zeTransformSequence::TRANSLATION) != 0;
+        if (moves && !extracted && constantTranslation(sequence))
+            sequence->removeTranslationChannel();
+        else if (moves)
+        {
+            if (!_useAnimationTransBoolArray)
+            {
+                _useAnimationTransBoolArray.adopt(Core::zeBitMask::_instantiateFromPool(getMemoryPool()));
+                _useAnimationTransBoolArray->setBitCount(extraction.trackCount);
+            }
+            _useAnimationTransBoolArray->setBit(trackIndex);
+        }
+        if ((sequence->getComponentChannels() & zeTransformSequence::SCALE) != 0 && unitScale(sequence))
+            sequence->removeScaleChannel();
+    }
+    if (source && !extraction.timesTaken)
+    {
+        adoptTimesOf(source.get());
+        extraction.timesTaken = true;
+    }
+    if (source)
+        track->setSource(source.get());
+    else
+    {
+        Math::zeQuaternionf q;
+        q.setMatrix(matrix);
+        const float rotation[4] = {q.x, q.y, q.z, q.w};
+        track->setConstantQuaternion(rotation);
+    }
+    _trackList->append(track.get());
+}
+
+bool zeAnimation::extractFromCompileTraversal(zeCompileTraversal* traversal, const char* name)
+{
+    if (name != nullptr)
+        setName(name);
+    if (traversal == nullptr)
+        return true;
+    const zeCompiledTransformList* records = traversal->getXformInfoList();
+    std::vector<int> collected;
+    for (int i = 0; i < records->getCount(); ++i)
+        if (const zeCompiledTransform* record = records->get(i); record != nullptr && record->isNode())
+            collected.push_back(i);
+
+    Extraction extraction;
+    extraction.trackCount = static_cast<int>(collected.size());
+    Utils::zeGetRegistryValue(nullptr, Core::zeRegistry::kSceneGraphSection, "extractTransBone", extraction.names,
+                              std::vector<std::string>{});
+    if (!extraction.names.empty())
+        for (const int record : collected)
+            if (auto* sequence = zeTransformSequence1_5::dynamicCast(records->get(record)->getSource()))
+            {
+                extraction.duration = std::max(extraction.duration, sequence->getDuration());
+                extraction.mode = sequence->getPlayMode();
+            }
+    if (extraction.duration <= 0)
+        extraction.duration = kExtractionFrame;
+    for (const int record : collected)
+        extractTrack(traversal, record, extraction);
+    return true;
 }
 
 } // namespace Qel::Sg

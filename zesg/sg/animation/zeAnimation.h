@@ -98,6 +98,16 @@ public:
     /// Restores every compressed keyframe sequence; false when one refused.
     bool uncompress(bool releaseCompressed);
 
+    /// Fills the animation from the transforms `traversal` recorded: one track per transform
+    /// record (in record order, named after the transform) holding a copy of its source, or
+    /// without one its rotation as a constant. A source's translation that moves by no more than
+    /// 1% of its first key's length is dropped (the track plays rotation only), as is a scale that
+    /// stays within 0.01 of 1. Transforms named in the registry list "extractTransBone" keep their
+    /// translation, and without a source get a two-key sequence of their matrix. The first
+    /// source gives the animation's offset, start and duration. `name`, when given, names the
+    /// animation. Returns true.
+    bool extractFromCompileTraversal(zeCompileTraversal* traversal, const char* name);
+
     // ---- accessors ----
     int getPriority() const { return _priority; }
     void setPriority(int priority) { _priority = priority; }
@@ -122,6 +132,9 @@ public:
     ZE_FIELDS(zeAnimation)
 
 private:
+    struct Extraction;
+    void extractTrack(zeCompileTraversal* traversal, int record, Extraction& extraction);
+    void adoptTimesOf(zeTransformSource* source);
     int findBinding(const zeAnimationHierarchy* hierarchy, bool reflected, zeAnimationBinding*& binding) const;
     /// A new binding of `hierarchy` with its table made by name; null when no bone matches.
     zeSmartPointer<zeAnimationBinding> bindByName(zeAnimationHierarchy* hierarchy) const;

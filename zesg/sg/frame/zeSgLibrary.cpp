@@ -10,14 +10,20 @@
 #include <zesg/sg/animation/zeAnimationBinding.h>
 #include <zesg/sg/animation/zeAnimationCombiner.h>
 #include <zesg/sg/animation/zeAnimationCombinerBoneInfo.h>
+#include <zesg/sg/animation/zeAnimationDatabase.h>
 #include <zesg/sg/animation/zeAnimationHierarchy.h>
+#include <zesg/sg/animation/zeAnimationInfo.h>
+#include <zesg/sg/animation/zeAnimationModifier.h>
 #include <zesg/sg/animation/zeAnimationSequence.h>
 #include <zesg/sg/animation/zeAnimationState.h>
 #include <zesg/sg/animation/zeAnimationSystem.h>
+#include <zesg/sg/animation/zeAnimationToken.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
 #include <zesg/sg/animation/zeAnimationTransitionDefinition.h>
 #include <zesg/sg/animation/zeAnimationTransitionParams.h>
 #include <zesg/sg/animation/zeAnimationTransitionPoint.h>
+#include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
+#include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
@@ -94,7 +100,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAnimationCombinerBoneInfoListList::arkRegister,
     &Sg::zeAnimationCombinerBoneInfoList::arkRegister,
     &Sg::zeAnimationCombinerBoneInfo::arkRegister,
+    &Sg::zeAnimationDatabaseList::arkRegister,
+    &Sg::zeAnimationDatabase::arkRegister,
     &Sg::zeAnimationHierarchy::arkRegister,
+    &Sg::zeAnimationModifierList::arkRegister,
+    &Sg::zeAnimationModifier::arkRegister,
+    &Sg::zeAnimationInfo::arkRegister,
+    &Sg::zeAnimationTokenList::arkRegister,
+    &Sg::zeAnimationToken::arkRegister,
     &Sg::zeAnimationSequence::arkRegister,
     &Sg::zeAnimationStatePool::arkRegister,
     &Sg::zeAnimationStateList::arkRegister,
@@ -115,6 +128,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompiledTransformList::arkRegister,
     &Sg::zeCompiledTransform::arkRegister,
     &Sg::zeCompiledGraph::arkRegister,
+    &Sg::zeCompressedAnimationSequenceQS::arkRegister,
+    &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
