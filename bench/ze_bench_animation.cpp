@@ -8,7 +8,8 @@
 //                           (slerp of the rotations, lerp of the translations)
 //
 // each played forward (1/60 s apart), backward, and at random times within four cycles. Then
-// the sizes of one animation's key data: raw keys, and the keys quantised to 16 bits.
+// the sizes of one animation's key data: raw keys, the keyframe sequences' quantised payload
+// (16-bit codes, times kept) and quantised animation sequences (16-bit codes and times).
 //
 // Ours: zeAnimationCombiner::update on a small test hierarchy, the tracks keyframe sequences
 // with one key-search cache per bone and state. Theirs: per bone a Vec3LinearSampler and a
@@ -23,6 +24,7 @@
 #include "bench/zeBenchTable.h"
 #include "tests/sg/support/zeTestHierarchy.h"
 #include <zesg/sg/animation/zeAnimationCombiner.h>
+#include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 
@@ -264,17 +266,37 @@ std::size_t keyBytes(const Sg::zeAnimation* animation, bool quantised)
     return bytes;
 }
 
+/// Bytes of the same keys as quantised sequences: 16-bit times and codes, a base and step per list.
+std::size_t quantisedSequenceBytes(const std::vector<std::vector<Key>>& keys)
+{
+    std::size_t bytes = 0;
+    for (const std::vector<Key>& bone : keys)
+    {
+        zeSmartPointer<Sg::zeCompressedAnimationSequenceQS> quantised = Sg::zeCompressedAnimationSequenceQS::_instantiateRef();
+        quantised->configure(makeSequence(bone).get());
+        bytes += sizeof(std::uint16_t) * static_cast<std::size_t>(quantised->getCompressedTimeList()->getCount() +
+                                                                  quantised->getCompressedTranslationList()->getCount() +
+                                                                  quantised->getCompressedQuaternionList()->getCount());
+        bytes += 4 * sizeof(float);
+    }
+    return bytes;
+}
+
 void printSizes(const std::vector<std::vector<Key>>& keys)
 {
     zeSmartPointer<Sg::zeAnimation> animation = makeAnimation(keys);
     const std::size_t raw = keyBytes(animation.get(), false);
     animation->compress(true);
-    const std::size_t quantised = keyBytes(animation.get(), true);
-    const std::string notes = "one animation: " + std::to_string(kBones) + " bones x " + std::to_string(kKeys) +
-                              " keys, 64-bit key times kept in both";
-    zeBenchTable::printRow({"animation keys, raw", "bytes", {static_cast<double>(raw), {}}, {}, notes});
-    zeBenchTable::printRow({"animation keys, quantised to 16 bits", "bytes", {static_cast<double>(quantised), {}}, {},
-                            notes + "; " + std::to_string(100 * quantised / raw) + "% of raw"});
+    const std::size_t payload = keyBytes(animation.get(), true);
+    const std::size_t sequences = quantisedSequenceBytes(keys);
+    const std::string notes = "one animation: " + std::to_string(kBones) + " bones x " + std::to_string(kKeys) + " keys";
+    auto percent = [raw](std::size_t bytes) { return "; " + std::to_string(100 * bytes / raw) + "% of raw"; };
+    zeBenchTable::printRow({"animation keys, raw", "bytes", {static_cast<double>(raw), {}}, {},
+                            notes + ", 64-bit times, float vectors and quaternions"});
+    zeBenchTable::printRow({"animation keys, keyframe payload quantised", "bytes", {static_cast<double>(payload), {}}, {},
+                            notes + ", 16-bit codes beside the 64-bit times" + percent(payload)});
+    zeBenchTable::printRow({"animation keys, quantised sequences", "bytes", {static_cast<double>(sequences), {}}, {},
+                            notes + ", 16-bit times and codes" + percent(sequences)});
 }
 
 } // namespace
