@@ -187,7 +187,9 @@ public:
 protected:
     /// Samples the entry's source at its state's local time (nothing without a source).
     void getBoneValues(zeAnimationCombinerBoneInfo* info);
-    /// Forces long transitions to end (see the class notes of "cleanCombinerStates").
+    /// At most once per `_cleanStatesTimeThreshold` of state time, ends every replacing ease-in
+    /// that has run longer than its ramp plus `_cleanStatesTransitionMargin` (its bases finish).
+    /// Run by update only while "cleanCombinerStates" is set.
     void cleanStates();
     /// Finishes every state below `state` in every bone list; `state` then overrides.
     void finishAllBaseStates(zeAnimationState* state);
