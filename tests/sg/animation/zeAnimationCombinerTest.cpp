@@ -152,6 +152,12 @@ TEST_F(zeAnimationCombinerTest, EaseInRampsOverAThirdOfTheDurationThenOverrides)
     }
     EXPECT_NEAR(static_cast<double>(waving->getLocalTime()) / kSecond, 2.0, kStep); // started at animation time 0
     EXPECT_EQ(combiner->getStateCount(), 2);
+
+    // An animation without length has no ramp: it overrides at its first update.
+    zeSmartPointer<zeAnimation> still = pose(5.0f, 0);
+    ASSERT_TRUE(combiner->add(still.get(), State::kBlend, State::kEaseIn, State::kPlaying));
+    EXPECT_FLOAT_EQ(xAt(t0 + 3 * kSecond), 5.0f);
+    EXPECT_EQ(stateOf(still)->getCombineMode(), State::kOverride);
 }
 
 TEST_F(zeAnimationCombinerTest, TransitionModesAndTheirEnds)
