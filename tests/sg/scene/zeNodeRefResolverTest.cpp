@@ -250,13 +250,23 @@ TEST_F(NodeRefResolverTest, BadNamesAndMissingTargetsResolveToNullWithOneWarning
     noInfo->addObject(root, "root");
     ASSERT_EQ(Core::zeZEBResource.save((sceneTestFolder() + "/noinfo.zeb").c_str(), noInfo), kSuccess);
     std::filesystem::create_directories(sceneTestFolder() + "/inner");
+    // Each level holds the one below twice: 2^30 paths to search in a file of a few kilobytes.
+    zeSmartPointer<zeGroup> doubling = namedGroup("bottom");
+    for (int level = 0; level < 30; ++level)
+    {
+        zeSmartPointer<zeGroup> above = zeGroup::_instantiateRef();
+        above->appendChild(doubling);
+        above->appendChild(doubling);
+        doubling = above;
+    }
+    writeScene("doubling.zeb", doubling, false);
 
     const std::string absolute = sceneTestFolder() + "/present.zeb";
-    const char* const names[] = {"", "missing.zeb", "noinfo.zeb", "../present.zeb", "inner/../present.zeb",
-                                 absolute.c_str()};
+    const char* const names[] = {"",           "missing.zeb",   "noinfo.zeb", "../present.zeb", "inner/../present.zeb",
+                                 absolute.c_str(), "doubling.zeb"};
     for (const char* name : names)
     {
-        zeSmartPointer<zeNodeRefResolver> resolver = makeResolver(name, nullptr);
+        zeSmartPointer<zeNodeRefResolver> resolver = makeResolver(name, "nowhere");
         resolver->setResolvedObject(root);
         EXPECT_EQ(resolve(resolver), nullptr) << name;
         EXPECT_EQ(warnings.size(), 1u) << name;

@@ -25,14 +25,17 @@ const std::string& sceneTestFolder()
     return folder;
 }
 
-zeSmartPointer<Sg::zeSceneInfo> writeScene(const std::string& name, Sg::zeNode* root)
+zeSmartPointer<Sg::zeSceneInfo> writeScene(const std::string& name, Sg::zeNode* root, bool update)
 {
     zeSmartPointer<Sg::zeSceneInfo> info = Sg::zeSceneInfo::_instantiateRef();
     info->setName(name.c_str());
     info->setSceneGraph(root);
-    info->updateTextureList();
-    info->updateCameraList();
-    info->updateAnimationTime();
+    if (update)
+    {
+        info->updateTextureList();
+        info->updateCameraList();
+        info->updateAnimationTime();
+    }
     zeSmartPointer<Core::zeDirectory> directory = Core::zeDirectory::_instantiateRef();
     directory->appendInfo(info);
     directory->addObject(root, nullptr);

@@ -6,6 +6,7 @@
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeResource.h>
 #include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/nodes/zeInstanceCount.h>
 #include <zesg/sg/scene/zeSceneInfo.h>
 
 #include <algorithm>
@@ -152,6 +153,11 @@ bool zeNodeRefResolver::resolveObject(Core::zeObject*, Core::zeMetaField*)
     // The scene info, held here, keeps the graph alive once the file is forgotten.
     Core::zeZEBResource.unload(filename);
     directory = nullptr;
+    if (zeGetInstanceCount(info->getSceneGraph()) > kMaxSearchedInstances)
+    {
+        Core::zeReportWarning("zeNodeRefResolver: the graph of \"%s\" has too many instances to search", filename);
+        return false;
+    }
     zeNode* found = find(info->getSceneGraph());
     if (found == nullptr)
     {

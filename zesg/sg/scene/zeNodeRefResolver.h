@@ -24,6 +24,10 @@ class zeNodeRefResolver : public Utils::zeObjectRefResolver
     ZE_OBJECT(zeNodeRefResolver, Utils::zeObjectRefResolver)
 
 public:
+    /// A graph of more instances (paths from its root) is not searched: shared groups can make a
+    /// file of a few hundred bytes stand for billions.
+    static constexpr std::uint64_t kMaxSearchedInstances = 10'000'000;
+
     const char* getFilename() const { return _filename.c_str(); }
     void setFilename(const char* filename) { _filename = Core::zeStringRef(filename); }
     const char* getNodeName() const { return _nodeName.c_str(); }
@@ -46,7 +50,8 @@ public:
     /// (a shared sub-graph once for each path that reaches it) for match number `_nthNode`; the
     /// node found becomes the resolved object. False, with the resolved object cleared and one
     /// warning, when the name is refused, the file is missing, unreadable or circular, holds no
-    /// scene info or graph, or no node matches. `owner` and `field` are not consulted.
+    /// scene info or graph, its graph has more than kMaxSearchedInstances instances, or no node
+    /// matches. `owner` and `field` are not consulted.
     bool resolveObject(Core::zeObject* owner, Core::zeMetaField* field) override;
 
 #define zeNodeRefResolver_FIELDS(FIELD)                                                                 \
