@@ -204,4 +204,28 @@ TEST_F(SceneInfoTest, SurvivesAFileWithPathsIntoTheFilesGraph)
     EXPECT_EQ(copy->getCameras()->getCount(), 3);
 }
 
+// Graphs are at most zeGroup::kMaxDepth deep; the walks recurse once a level.
+TEST(zeSceneInfo, FindsTheCameraAtTheBottomOfTheDeepestGraph)
+{
+    zeSmartPointer<zeGroup> root = zeGroup::_instantiateRef();
+    zeGroup* tip = root;
+    for (std::int32_t level = 2; level < zeGroup::kMaxDepth; ++level)
+    {
+        zeSmartPointer<zeTransform> child = zeTransform::_instantiateRef();
+        child->setMatrix(&Math::zeMatrix44f::kIdentity);
+        ASSERT_GE(tip->appendChild(child), 0);
+        tip = child;
+    }
+    zeSmartPointer<zeCamera> camera = zeCamera::_instantiateRef();
+    ASSERT_GE(tip->appendChild(camera), 0);
+    zeSmartPointer<zeSceneInfo> info = zeSceneInfo::_instantiateRef();
+    info->setSceneGraph(root);
+    info->updateCameraList();
+    ASSERT_EQ(info->getCameras()->getCount(), 1);
+    EXPECT_EQ(info->getCameras()->get(0)->getDepth(), zeGroup::kMaxDepth);
+    zeSmartPointer<zeGraphPath> path = zeGraphPath::_instantiateRef();
+    ASSERT_EQ(path->configure(root, camera, 0), kSuccess);
+    EXPECT_EQ(path->getDepth(), zeGroup::kMaxDepth);
+}
+
 } // namespace zeSceneInfoTest
