@@ -12,25 +12,30 @@ ZE_DEFINE_FIELDS(zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackageList, zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackagePool, zeRenderPackage)
 
-void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
-{
-    zeObject::userInstantiate(fromFileOrCopy);
-    if (!fromFileOrCopy)
-        _cachedStateAttrs = _stateAttrs.get();
-}
-
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
 {
     _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMeta(), 0);
-    manager->flushAttrs(_stateAttrs.get());
+    if (_stateTable == nullptr)
+    {
+        _ownStateTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
+        _stateTable = _ownStateTable.get();
+    }
+    // A table of its own holds only the latest state.
+    if (_stateTable == _ownStateTable.get())
+        _stateTable->removeAll();
+    _stateBegin = _stateTable->getCount();
+    manager->appendFlushedAttrs(_stateTable);
+    _stateCount = _stateTable->getCount() - _stateBegin;
     _geomAttrs->removeAll();
     zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });
 }
 
 void zeRenderPackage::draw(Gfx::zeVisualContext* context) const
 {
-    for (std::int32_t i = 0; i < _cachedStateAttrs->getCount(); ++i)
-        _cachedStateAttrs->get(i)->apply(context);
+    const std::int32_t stateCount = getStateCount();
+    Core::zeObject* const* state = stateCount > 0 ? getState() : nullptr;
+    for (std::int32_t i = 0; i < stateCount; ++i)
+        static_cast<Attrs::zeAttr*>(state[i])->apply(context);
     for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
         _geomAttrs->get(i)->apply(context);
 }

@@ -177,7 +177,7 @@ private:
     zeRenderPackage* allocateRenderPackage();
     /// Gives the pooled packages from `first` on the room of every package.
     void reservePackageRoom(std::int32_t first);
-    /// Gives every pooled package room for lists as long as those of `package`.
+    /// Gives every pooled package room for geometry lists as long as that of `package`.
     void widenPackageRoom(const zeRenderPackage* package);
 
     bool isTransparent(zeAttrStackManager* manager) const;
@@ -197,10 +197,10 @@ private:
     static void prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                  std::int32_t position, std::int32_t count);
     void emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager,
-                     const Attrs::zeNonRefCountedAttrList*& previousState);
-    /// Emits the state of `package` when it sets the stacks the previous package (of state
-    /// `previousState`) set, in the same order; false, emitting nothing, otherwise.
-    bool emitStateOnPreviousStacks(zeRenderPackage* package, const Attrs::zeNonRefCountedAttrList* previousState,
+                     const zeRenderPackage*& previous);
+    /// Emits the state of `package` when it sets the stacks the `previous` package set, in the
+    /// same order; false, emitting nothing, otherwise.
+    bool emitStateOnPreviousStacks(zeRenderPackage* package, const zeRenderPackage* previous,
                                    Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
     void emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
 
@@ -222,8 +222,10 @@ private:
     // Sort scratch, kept from frame to frame.
     Core::zeMemoryRef<SortEntry> _sortEntries;
     Core::zeMemoryRef<std::uintptr_t> _opaqueTextureKeys;
-    // The list room every pooled package has (see widenPackageRoom).
-    std::int32_t _packageStateRoom = 0;
+    // The states of the frame's packages, one range each (see zeRenderPackage), kept with its
+    // room from frame to frame.
+    zeSmartPointer<Attrs::zeNonRefCountedAttrList> _stateTable;
+    // The geometry list room every pooled package has (see widenPackageRoom).
     std::int32_t _packageGeometryRoom = 0;
     std::int32_t _roomedPackageCount = 0;
     // A compound package was opened since the last reset, so member lists may need emptying.
