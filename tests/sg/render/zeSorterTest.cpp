@@ -90,7 +90,7 @@ TEST_F(zeSorterTest, GeometryUnderUnchangedStateJoinsOrSharesThePreviousPackage)
     sorter->addGeometry(g2, manager);
     manager->popAttr(texA.get());
     ASSERT_EQ(sorter->_opaquePackages->getCount(), 1);
-    EXPECT_EQ(sorter->_opaquePackages->get(0)->_geomAttrs->getCount(), 2);
+    EXPECT_EQ(sorter->_opaquePackages->get(0)->getGeometryCount(), 2);
     EXPECT_EQ(frame(), (Labels{"texA", "g1", "g2", "~texture", "~clear"}));
 
     // A distance per geometry needs a package each; they share one state range.

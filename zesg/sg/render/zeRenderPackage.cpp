@@ -15,19 +15,20 @@ ZE_DEFINE_OBJECT(zeRenderPackagePool, zeRenderPackage)
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
 {
     _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMeta(), 0);
-    if (_stateTable == nullptr)
+    if (_attrTable == nullptr)
     {
-        _ownStateTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
-        _stateTable = _ownStateTable.get();
+        _ownAttrTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
+        _attrTable = _ownAttrTable.get();
     }
     // A table of its own holds only the latest state.
-    if (_stateTable == _ownStateTable.get())
-        _stateTable->removeAll();
-    _stateBegin = _stateTable->getCount();
-    manager->appendFlushedAttrs(_stateTable);
-    _stateCount = _stateTable->getCount() - _stateBegin;
-    _geomAttrs->removeAll();
-    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });
+    if (_attrTable == _ownAttrTable.get())
+        _attrTable->removeAll();
+    _stateBegin = _attrTable->getCount();
+    manager->appendFlushedAttrs(_attrTable);
+    _stateCount = _attrTable->getCount() - _stateBegin;
+    _geomBegin = _attrTable->getCount();
+    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _attrTable->append(attribute); });
+    _geomCount = _attrTable->getCount() - _geomBegin;
 }
 
 void zeRenderPackage::draw(Gfx::zeVisualContext* context) const
@@ -36,15 +37,19 @@ void zeRenderPackage::draw(Gfx::zeVisualContext* context) const
     Core::zeObject* const* state = stateCount > 0 ? getState() : nullptr;
     for (std::int32_t i = 0; i < stateCount; ++i)
         static_cast<Attrs::zeAttr*>(state[i])->apply(context);
-    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
-        _geomAttrs->get(i)->apply(context);
+    const std::int32_t geometryCount = getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        static_cast<Attrs::zeAttr*>(geometry[i])->apply(context);
 }
 
 std::int32_t zeRenderPackage::getVertexCount() const
 {
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
-        if (const Attrs::zePrimitiveAttr* primitives = Attrs::zePrimitiveAttr::dynamicCast(_geomAttrs->get(i)))
+    const std::int32_t geometryCount = getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        if (const Attrs::zePrimitiveAttr* primitives = Attrs::zePrimitiveAttr::dynamicCast(geometry[i]))
             count += primitives->getVertexCount();
     return count;
 }

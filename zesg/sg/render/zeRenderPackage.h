@@ -38,9 +38,10 @@ void zeForEachDrawableAttr(zeGeometry* geometry, Append append)
 /// A geometry with a snapshot of the render state it is drawn with, so that it can be drawn later
 /// and in any order: the sorter's unit of deferred drawing.
 ///
-/// The state is a range of a state table the sorter fills in the order packages are built and
-/// empties every frame: one array for all packages of a frame, read in order, and packages that
-/// share a state share the range (a package built outside a sorter keeps a table of its own).
+/// The state and the geometry are two ranges of an attribute table the sorter fills in the order
+/// packages are built and empties every frame: one array for all packages of a frame, a package's
+/// state and geometry side by side, and packages that share a state share its range (a package
+/// built outside a sorter keeps a table of its own).
 /// A compound package stands for the packages it collected (a
 /// multi-pass effect kept together); its own state and geometry are empty. The member list exists
 /// only in packages that have served as a compound, so the others stay one block smaller and are
@@ -52,19 +53,21 @@ class zeRenderPackage : public Core::zeObject
     ZE_OBJECT(zeRenderPackage, Core::zeObject)
 
 public:
-    /// Takes the state of `manager` (every attribute not at its default, appended to the state
-    /// table; the texture bound on unit 0 as the texture key) and the attributes that draw
-    /// `geometry`.
+    /// Takes the state of `manager` (every attribute not at its default; the texture bound on
+    /// unit 0 as the texture key) and the attributes that draw `geometry`, appending both to the
+    /// attribute table.
     void build(zeGeometry* geometry, zeAttrStackManager* manager);
     /// The attributes of the package's state, getStateCount() of them; none in a package that was
     /// neither built nor handed out by a sorter.
-    Core::zeObject* const* getState() const { return _stateTable->getArray() + _stateBegin; }
-    std::int32_t getStateCount() const { return _stateTable != nullptr ? _stateCount : 0; }
-    /// True when both packages have the same state range (the same state, for packages of one
-    /// frame).
+    Core::zeObject* const* getState() const { return _attrTable->getArray() + _stateBegin; }
+    std::int32_t getStateCount() const { return _attrTable != nullptr ? _stateCount : 0; }
+    /// The attributes that draw the geometry, getGeometryCount() of them (as getState()).
+    Core::zeObject* const* getGeometry() const { return _attrTable->getArray() + _geomBegin; }
+    std::int32_t getGeometryCount() const { return _attrTable != nullptr ? _geomCount : 0; }
+    /// True when both packages have the same state range of the same table (the same state).
     bool sharesState(const zeRenderPackage* other) const
     {
-        return _stateBegin == other->_stateBegin && _stateCount == other->_stateCount;
+        return _attrTable == other->_attrTable && _stateBegin == other->_stateBegin && _stateCount == other->_stateCount;
     }
     /// Applies the state the package is drawn with, then its geometry.
     void draw(Gfx::zeVisualContext* context) const;
@@ -75,11 +78,12 @@ public:
     bool isCompound() const;
 
 #define zeRenderPackage_FIELDS(FIELD)                                                                   \
-    FIELD(Attrs::zeNonRefCountedAttrList*, stateTable, .notPersistent())                                \
+    FIELD(Attrs::zeNonRefCountedAttrList*, attrTable, .notPersistent())                                \
     FIELD(std::int32_t, stateBegin, .notPersistent())                                                   \
     FIELD(std::int32_t, stateCount, .notPersistent())                                                   \
-    FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, ownStateTable, .notPersistent())              \
-    FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, geomAttrs, .construct())                      \
+    FIELD(zeSmartPointer<Attrs::zeNonRefCountedAttrList>, ownAttrTable, .notPersistent())              \
+    FIELD(std::int32_t, geomBegin, .notPersistent())                                                    \
+    FIELD(std::int32_t, geomCount, .notPersistent())                                                    \
     FIELD(void*, sortingCache)                                                                          \
     FIELD(float, distance)                                                                              \
     FIELD(zeSmartPointer<zeRenderPackageList>, theMass)

@@ -87,10 +87,6 @@ void keepRoom(Attrs::zeDisplayListAttr* list)
     keepRoom(list->getAttrs());
 }
 
-// Packages keep room for state and geometry lists up to this length; longer lists are rare and
-// grow on their own.
-constexpr std::int32_t kMaxPackageRoom = 64;
-
 void fillIdentityOrder(Core::zeIntList* order, std::int32_t count, std::int32_t room)
 {
     order->setCapacity(std::max(count, room));
@@ -110,7 +106,7 @@ bool isGeometryAttr(const Attrs::zeAttr* attribute)
 void zeSorter::userInstantiate(bool fromFileOrCopy)
 {
     zeObject::userInstantiate(fromFileOrCopy);
-    _stateTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
+    _attrTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
     if (fromFileOrCopy)
         return;
     initDisplayList();
@@ -119,7 +115,7 @@ void zeSorter::userInstantiate(bool fromFileOrCopy)
     _cullFaceFront->setEnable(true);
     _cullFaceBack->setMode(Attrs::zeCullFaceAttr::kCullBack);
     _cullFaceBack->setEnable(true);
-    _emptyRenderPackage->_stateTable = _stateTable.get();
+    _emptyRenderPackage->_attrTable = _attrTable.get();
     _emptyRenderPackageList->append(_emptyRenderPackage.get());
     _emptyRenderPackageIndices->append(0);
 }
@@ -133,33 +129,20 @@ void zeSorter::initDisplayList()
 zeRenderPackage* zeSorter::allocateRenderPackage()
 {
     zeRenderPackage* package = _renderPackagePool->allocateScaled();
-    package->_stateTable = _stateTable.get();
-    package->_stateBegin = _stateTable->getCount();
+    package->_attrTable = _attrTable.get();
+    package->_stateBegin = _attrTable->getCount();
     package->_stateCount = 0;
+    package->_geomBegin = _attrTable->getCount();
+    package->_geomCount = 0;
     package->_distance = 0.0f;
-    // Packages the pool has just made get their room while the pool allocates anyway.
-    reservePackageRoom(_roomedPackageCount);
     return package;
 }
 
-void zeSorter::reservePackageRoom(std::int32_t first)
+std::int32_t zeSorter::appendGeometry(zeGeometry* geometry)
 {
-    for (std::int32_t i = first; i < _renderPackagePool->getItemCount(); ++i)
-    {
-        _renderPackagePool->getItem(i)->_geomAttrs->setCapacity(_packageGeometryRoom);
-    }
-    _roomedPackageCount = _renderPackagePool->getItemCount();
-}
-
-// A package handed a longer list than any before would otherwise make every package that meets
-// such a list later grow it in a frame of its own; all of them get the room at once instead.
-void zeSorter::widenPackageRoom(const zeRenderPackage* package)
-{
-    const std::int32_t geometry = std::min(package->_geomAttrs->getCount(), kMaxPackageRoom);
-    if (geometry <= _packageGeometryRoom)
-        return;
-    _packageGeometryRoom = geometry;
-    reservePackageRoom(0);
+    const std::int32_t before = _attrTable->getCount();
+    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _attrTable->append(attribute); });
+    return _attrTable->getCount() - before;
 }
 
 void zeSorter::reset()
@@ -189,8 +172,8 @@ void zeSorter::reset()
         list->removeAll();
     }
     initDisplayList();
-    keepRoom(_stateTable.get());
-    _stateTable->removeAll();
+    keepRoom(_attrTable.get());
+    _attrTable->removeAll();
     _curList->removeAll();
     _prevList->removeAll();
     _cachedPackage = nullptr;
@@ -276,19 +259,18 @@ void zeSorter::drawAtOnce(zeGeometry* geometry, zeAttrStackManager* manager)
 
 zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackManager* manager, bool needsDistance)
 {
-    // No push or pop since the last package was built: the state is that package's.
+    // No push or pop since the last package was built: the state is that package's. Its geometry
+    // ends the table, where the geometry joining it goes.
     zeRenderPackage* sameState = manager->_stackChanged ? nullptr : _cachedPackage;
-    if (sameState != nullptr && !needsDistance)
+    if (sameState != nullptr && !needsDistance && sameState->_geomBegin + sameState->_geomCount == _attrTable->getCount())
     {
-        zeForEachDrawableAttr(geometry, [sameState](Attrs::zeAttr* attribute) { sameState->_geomAttrs->append(attribute); });
-        widenPackageRoom(sameState);
+        sameState->_geomCount += appendGeometry(geometry);
         return nullptr;
     }
     zeRenderPackage* package = allocateRenderPackage();
     if (sameState != nullptr)
     {
-        package->_geomAttrs->removeAll();
-        zeForEachDrawableAttr(geometry, [package](Attrs::zeAttr* attribute) { package->_geomAttrs->append(attribute); });
+        package->_geomCount = appendGeometry(geometry);
         package->_stateBegin = sameState->_stateBegin;
         package->_stateCount = sameState->_stateCount;
         package->_sortingCache = sameState->_sortingCache;
@@ -297,7 +279,6 @@ zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackMana
     {
         package->build(geometry, manager);
     }
-    widenPackageRoom(package);
     _cachedPackage = package;
     return package;
 }
@@ -361,7 +342,7 @@ void zeSorter::endCompoundRenderPackage()
     const zeRenderPackage* first = compound->_theMass->getFirst();
     if (first == nullptr)
         return;
-    compound->_geomAttrs->removeAll();
+    compound->_geomCount = 0;
     compound->_stateCount = 0;
     compound->_sortingCache = first->_sortingCache;
     compound->_distance = first->_distance;
@@ -524,9 +505,9 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
 }
 
 // A frame's packages and their attributes are far apart in memory and rarely still in the cache,
-// and each is reached through the one before (package, its state range and geometry list, their
-// elements): the packages a few places ahead in the order are fetched in stages, one link further
-// each step closer.
+// and each is reached through the one before (package, its ranges of the attribute table, the
+// attributes): the packages a few places ahead in the order are fetched in stages, one link
+// further each step closer.
 void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                 std::int32_t position, std::int32_t count)
 {
@@ -539,10 +520,9 @@ void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core:
         const zeRenderPackage* package = packages->get(indices[position + 2 * kStep]);
         if (package->getStateCount() > 0)
             __builtin_prefetch(package->getState());
-        __builtin_prefetch(package->_geomAttrs.get());
+        if (package->getGeometryCount() > 0)
+            __builtin_prefetch(package->getGeometry());
     }
-    if (position + kStep < count)
-        __builtin_prefetch(packages->get(indices[position + kStep])->_geomAttrs->getArray());
     if (position + 1 < count)
     {
         const zeRenderPackage* package = packages->get(indices[position + 1]);
@@ -560,9 +540,10 @@ void zeSorter::emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* o
     if ((previous == nullptr || !package->sharesState(previous)) && !emitStateOnPreviousStacks(package, previous, out, manager))
         emitState(package, out, manager);
     previous = package;
-    const Attrs::zeNonRefCountedAttrList* geometry = package->_geomAttrs.get();
-    for (std::int32_t i = 0; i < geometry->getCount(); ++i)
-        out->append(geometry->get(i));
+    const std::int32_t geometryCount = package->getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? package->getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        out->append(static_cast<Attrs::zeAttr*>(geometry[i]));
 }
 
 // Sorted packages mostly set the same stacks as the one before, in the same order, and differ in

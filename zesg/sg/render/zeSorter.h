@@ -173,12 +173,10 @@ private:
     using SortKeyFunction = std::uint64_t (*)(const zeRenderPackage* package);
 
     void initDisplayList();
-    /// A package from the pool, drawn with its own state.
+    /// A package from the pool, with no state or geometry yet.
     zeRenderPackage* allocateRenderPackage();
-    /// Gives the pooled packages from `first` on the room of every package.
-    void reservePackageRoom(std::int32_t first);
-    /// Gives every pooled package room for geometry lists as long as that of `package`.
-    void widenPackageRoom(const zeRenderPackage* package);
+    /// Appends the attributes that draw `geometry` to the attribute table; returns how many.
+    std::int32_t appendGeometry(zeGeometry* geometry);
 
     bool isTransparent(zeAttrStackManager* manager) const;
     void drawAtOnce(zeGeometry* geometry, zeAttrStackManager* manager);
@@ -222,12 +220,9 @@ private:
     // Sort scratch, kept from frame to frame.
     Core::zeMemoryRef<SortEntry> _sortEntries;
     Core::zeMemoryRef<std::uintptr_t> _opaqueTextureKeys;
-    // The states of the frame's packages, one range each (see zeRenderPackage), kept with its
-    // room from frame to frame.
-    zeSmartPointer<Attrs::zeNonRefCountedAttrList> _stateTable;
-    // The geometry list room every pooled package has (see widenPackageRoom).
-    std::int32_t _packageGeometryRoom = 0;
-    std::int32_t _roomedPackageCount = 0;
+    // The states and geometry of the frame's packages, ranges of one table (see
+    // zeRenderPackage), kept with its room from frame to frame.
+    zeSmartPointer<Attrs::zeNonRefCountedAttrList> _attrTable;
     // A compound package was opened since the last reset, so member lists may need emptying.
     bool _compoundOpened = false;
 };
