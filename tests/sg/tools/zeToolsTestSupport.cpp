@@ -74,8 +74,8 @@ zeSmartPointer<Attrs::zeGeometryAttr> makeIndexed(Gfx::zeVertexArray* vertices, 
 {
     zeSmartPointer<Attrs::zeGeometryAttr> attribute = Attrs::zeGeometryAttr::_instantiateRef();
     attribute->setVertexArray(vertices);
-    attribute->configureIndexArray(static_cast<std::int32_t>(indices.size()), 0,
-                                   indices.size() < 65535 ? Gfx::ZE_GFX_INDEX_16 : Gfx::ZE_GFX_INDEX_32);
+    const bool wide = indices.size() >= 65535 || std::any_of(indices.begin(), indices.end(), [](std::uint32_t i) { return i > 65535; });
+    attribute->configureIndexArray(static_cast<std::int32_t>(indices.size()), 0, wide ? Gfx::ZE_GFX_INDEX_32 : Gfx::ZE_GFX_INDEX_16);
     for (std::size_t i = 0; i < indices.size(); ++i)
         attribute->getIndexArray()->setIndex(static_cast<std::int32_t>(i), indices[i]);
     attribute->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, static_cast<std::uint32_t>(indices.size() / 3), 0);

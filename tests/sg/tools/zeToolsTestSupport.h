@@ -27,7 +27,7 @@ using zeIndexTriangle = std::array<std::uint32_t, 3>;
 zeSmartPointer<Gfx::zeVertexArray> makeVertices(Gfx::zeVertexFormat format, std::int32_t count);
 /// The indices of `indices`, in order.
 std::vector<std::uint32_t> indicesOf(const Gfx::zeIndexArray* indices);
-/// An indexed triangle list over `vertices` with 16-bit indices.
+/// An indexed triangle list over `vertices` (16-bit indices where they fit).
 zeSmartPointer<Attrs::zeGeometryAttr> makeIndexed(Gfx::zeVertexArray* vertices, const std::vector<std::uint32_t>& indices);
 /// The unit cube as an indexed triangle list, outward facing: 24 vertices (positions, normals and
 /// one texture set running along +u on each face) and 12 triangles.

@@ -75,6 +75,19 @@ public:
     /// others; a strip attribute left without strips leaves the geometry. False when one failed.
     bool unStripGeometry(zeGeometry* geometry, std::int32_t limit = 0x7fffffff);
 
+    // ---- stripification ------------------------------------------------------------------------
+
+    /// Turns the indexed triangle list `input` into indexed triangle strips: greedy, starting
+    /// each strip at a triangle with the fewest free neighbours and growing it into the neighbour
+    /// that is hardest to reach later, needs no swap and leaves the less used corner behind. Only
+    /// neighbours of the same facing join; every triangle without a repeated corner appears once,
+    /// with its facing (a swap repeats a corner). `output` is a new attribute sharing the input's
+    /// vertex array, with its own index array (32-bit from 65535 indices or past 65536 vertices);
+    /// the input is `output` itself when it has no primitives or no vertices. False, input and
+    /// output untouched, for another primitive type, no index array, too few indices, an index
+    /// past the vertices or no memory.
+    bool strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Attrs::zeGeometryAttr>& output);
+
 private:
     /// A new vertex array of this helper's pool, configured; null when that fails.
     zeSmartPointer<Gfx::zeVertexArray> createVertexArray(Gfx::zeVertexFormat format, std::int32_t count,
