@@ -71,7 +71,7 @@ private:
     std::vector<std::uint32_t> _remaining;
     // The triangles using vertex v are _uses[_firstUse[v]] ... _uses[_firstUse[v + 1] - 1].
     std::vector<std::uint32_t> _firstUse;
-    std::vector<std::int32_t> _uses;
+    std::vector<std::uint32_t> _uses;
     std::int32_t _buckets[4] = {kNone, kNone, kNone, kNone};
     // The strips, one after another, and where each ends in _strips.
     std::vector<std::int32_t> _strips;
@@ -80,12 +80,15 @@ private:
 
 void zeStripifier::read(const Gfx::zeIndexArray* indices)
 {
+    // The index array holds at least three indices per triangle (checked by the caller).
+    const std::uint32_t* wide = const_cast<Gfx::zeIndexArray*>(indices)->getData32();
+    const std::uint16_t* narrow = const_cast<Gfx::zeIndexArray*>(indices)->getData16();
     for (std::size_t t = 0; t < _triangles.size(); ++t)
     {
         zeStripTriangle& triangle = _triangles[t];
-        for (std::int32_t c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c)
         {
-            triangle.corner[c] = indices->getIndex(static_cast<std::int32_t>(3 * t) + c);
+            triangle.corner[c] = wide != nullptr ? wide[3 * t + c] : narrow[3 * t + c];
             triangle.neighbour[c] = kNone;
         }
         triangle.prev = triangle.next = kNone;
@@ -96,15 +99,16 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
             for (std::uint32_t v : triangle.corner)
                 ++_remaining[v];
     }
-    // The per-vertex triangle lists, in input order, packed into one array.
+    // The per-vertex triangle lists, in input order, packed into one array; each entry is the
+    // triangle times 4 plus the corner the vertex is in it.
     for (std::size_t v = 0; v < _remaining.size(); ++v)
         _firstUse[v + 1] = _firstUse[v] + _remaining[v];
     _uses.resize(_firstUse.back());
     std::vector<std::uint32_t> fill(_firstUse.begin(), _firstUse.end() - 1);
     for (std::size_t t = 0; t < _triangles.size(); ++t)
         if (_triangles[t].active)
-            for (std::uint32_t v : _triangles[t].corner)
-                _uses[fill[v]++] = static_cast<std::int32_t>(t);
+            for (std::uint32_t c = 0; c < 3; ++c)
+                _uses[fill[_triangles[t].corner[c]]++] = static_cast<std::uint32_t>(t) << 2 | c;
 }
 
 void zeStripifier::link()
@@ -120,18 +124,16 @@ void zeStripifier::link()
             const std::uint32_t b = triangle.corner[next(e)];
             for (std::uint32_t i = _firstUse[a]; triangle.neighbour[e] == kNone && i < _firstUse[a + 1]; ++i)
             {
-                const std::int32_t u = _uses[i];
+                // Only an edge running the other way (b to a) joins two triangles of the same
+                // facing; in u it is the edge that ends at a's corner.
+                const auto u = static_cast<std::int32_t>(_uses[i] >> 2);
+                const std::int32_t f = next2(static_cast<std::int32_t>(_uses[i] & 3u));
                 zeStripTriangle& other = _triangles[static_cast<std::size_t>(u)];
-                if (u == static_cast<std::int32_t>(t))
-                    continue;
-                // Only an edge running the other way joins two triangles of the same facing.
-                for (std::int32_t f = 0; f < 3; ++f)
-                    if (other.corner[f] == b && other.corner[next(f)] == a && other.neighbour[f] == kNone)
-                    {
-                        other.neighbour[f] = static_cast<std::int32_t>(t);
-                        triangle.neighbour[e] = u;
-                        break;
-                    }
+                if (u != static_cast<std::int32_t>(t) && other.corner[f] == b && other.neighbour[f] == kNone)
+                {
+                    other.neighbour[f] = static_cast<std::int32_t>(t);
+                    triangle.neighbour[e] = u;
+                }
             }
             if (triangle.neighbour[e] != kNone)
                 ++triangle.degree;
