@@ -172,11 +172,11 @@ std::vector<zeTriangle> trianglePositions(const Attrs::zeGeometryAttr* attribute
     std::vector<zeTriangle> triangles;
     const Gfx::zeVertexArray* vertices = attribute->getVertexArray();
     forEachTriangle(attribute, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        if (a != b && b != c && a != c)
-            triangles.push_back(rotated(zeTriangle{vertices->getPosition(static_cast<std::int32_t>(a)),
-                                                   vertices->getPosition(static_cast<std::int32_t>(b)),
-                                                   vertices->getPosition(static_cast<std::int32_t>(c))},
-                                        less));
+        const zeTriangle t{vertices->getPosition(static_cast<std::int32_t>(a)),
+                           vertices->getPosition(static_cast<std::int32_t>(b)),
+                           vertices->getPosition(static_cast<std::int32_t>(c))};
+        if (!(t[0] == t[1] || t[1] == t[2] || t[0] == t[2]))
+            triangles.push_back(rotated(t, less));
     });
     return triangles;
 }

@@ -60,6 +60,41 @@ public:
     /// when one failed.
     bool reindex(zeGeometry* geometry);
 
+    /// Drops the triangles (triples of indices) with a repeated index; the array keeps its width
+    /// and usage and shrinks to the indices kept.
+    static void removeDegenerate(Gfx::zeIndexArray* indices);
+    /// For an indexed triangle list with first index 0: drops its degenerate triangles and the
+    /// vertices no index names any more, renumbering the indices. False, unchanged, for other
+    /// attributes or an index past the vertices.
+    bool removeDegenerate(Attrs::zeGeometryAttr* attribute);
+    /// removeDegenerate for every indexed triangle list of the geometry.
+    void removeDegenerate(zeGeometry* geometry);
+    /// Merges the non-indexed triangle lists of each vertex format into the first of them (of a
+    /// geometry of exactly the class zeGeometry); the merged lists leave the geometry, every
+    /// other attribute stays, in the order the passes leave them. False when a merge failed.
+    bool compactGeometryAttr(zeGeometry* geometry);
+
+    // ---- editing non-indexed triangle lists -----------------------------------------------------
+
+    /// Gives a triangle list one flat normal per triangle, de-indexing it first; one that has
+    /// normals is only de-indexed. A triangle of no area gets a zero normal.
+    bool createNormals(Attrs::zeGeometryAttr* attribute);
+    /// Changes the vertex format F to (F & mask) | include, each count being
+    /// max(min(F's, mask's), include's); the vertices keep what both formats hold.
+    bool forceFormat(Attrs::zeGeometryAttr* attribute, Gfx::zeVertexFormat include, Gfx::zeVertexFormat mask);
+    /// Appends the listed triangles of `source` (all without a list) to `destination`; both
+    /// are non-indexed triangle lists; the destination gets a new array in the source's format.
+    bool copyTriangles(const Attrs::zeGeometryAttr* source, Attrs::zeGeometryAttr* destination,
+                       const Core::zeUnsignedIntList* triangles);
+    /// Removes the listed triangles; the kept ones start at vertex 0 (first index 0).
+    bool deleteTriangles(Attrs::zeGeometryAttr* attribute, const Core::zeUnsignedIntList* triangles);
+    /// Appends `count` triangles of zero vertices.
+    bool appendTriangle(Attrs::zeGeometryAttr* attribute, std::int32_t count);
+    /// Replaces the triangle of vertices first, first + 1, first + 2 (P, Q, R; first a multiple
+    /// of 3) by four at the end: (PQ, QR, RP), (PQ, Q, QR), (QR, R, RP), (RP, P, PQ), where PQ is
+    /// interpolateVertex of P and Q by tA, QR of Q and R by tB, RP of R and P by tC.
+    bool splitTriangle(Attrs::zeGeometryAttr* attribute, std::uint32_t first, float tA, float tB, float tC);
+
     // ---- strips --------------------------------------------------------------------------------
 
     /// Appends to the non-indexed triangle list `triangles` the triangles of the listed strips of
@@ -74,6 +109,12 @@ public:
     /// triangle lists: one new attribute per strip attribute, appended to the geometry after the
     /// others; a strip attribute left without strips leaves the geometry. False when one failed.
     bool unStripGeometry(zeGeometry* geometry, std::int32_t limit = 0x7fffffff);
+    /// Joins the strips of a non-indexed strip attribute into one strip of a new attribute: the
+    /// even strips first (the last first), then the odd ones in order, each written forwards or
+    /// backwards so that its triangles keep their facing, with two repeated vertices between
+    /// strips (the last one written and the next one written) whose triangles are degenerate.
+    /// With fewer than two strips `output` is the attribute itself.
+    bool stitchStrips(Attrs::zeGeometryAttr* strips, zeSmartPointer<Attrs::zeGeometryAttr>& output);
 
     // ---- stripification ------------------------------------------------------------------------
 
