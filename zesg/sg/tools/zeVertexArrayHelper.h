@@ -129,7 +129,31 @@ public:
     /// past the vertices or no memory.
     bool strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Attrs::zeGeometryAttr>& output);
 
+    // ---- splitting, edges and tangent frames ----------------------------------------------------
+
+    /// Replaces every geometry attribute of more than 65534 vertices or indices by pieces of at
+    /// most 65534, each drawable with 16-bit indices and drawing the same primitives (strips cut
+    /// into pieces that overlap by the vertices they share). False when an attribute could not be
+    /// split (it then stays: an inconsistent one, or a fan longer than a piece, with a warning).
+    bool split(zeGeometry* geometry);
+    /// The open boundary edges of a triangle list or strip attribute (edges used an odd number of
+    /// times) as a new line attribute of black vertices, each moved by `offset` along its normal
+    /// when the vertices have normals; with `angle` >= 0 (degrees) also the creases, edges whose
+    /// two faces' normals differ by more than `angle` (once per face). A non-indexed attribute is
+    /// welded first (it is not changed). Null when no edge is left, or for an index past the
+    /// vertices. The caller owns the result.
+    zeSmartPointer<Attrs::zeGeometryAttr> extractEdges(const Attrs::zeGeometryAttr* attribute, float offset, float angle);
+    /// Gives every vertex of a triangle list or strip attribute a unit tangent (the direction of
+    /// increasing u of texture set `set`) and binormal (increasing v), both made orthogonal to
+    /// the vertex normal, averaged over the triangles around the vertex; (0, 0, 1) where the
+    /// texture does not say. A non-indexed attribute is welded first; the vertex format gains
+    /// tangents and binormals in any case. False when no frame was written: no positions, normals
+    /// or texture set `set`, an index past the vertices or no memory.
+    bool generateTangentsAndBinormals(Attrs::zeGeometryAttr* attribute, std::int32_t set);
+
 private:
+    /// Appends the pieces of one attribute to `list`; the attribute is not changed.
+    bool splitGeometryAndAppend(const Attrs::zeGeometryAttr* attribute, Attrs::zeGeometryAttrList* list);
     /// A new vertex array of this helper's pool, configured; null when that fails.
     zeSmartPointer<Gfx::zeVertexArray> createVertexArray(Gfx::zeVertexFormat format, std::int32_t count,
                                                          std::uint32_t usageFlags) const;
