@@ -3,6 +3,7 @@
 #include <zesg/sg/tools/zeVertexArrayHelper.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Qel::Sg {
@@ -43,7 +44,8 @@ class zeStripifier
 {
 public:
     zeStripifier(const Gfx::zeIndexArray* indices, std::uint32_t triangleCount, std::uint32_t vertexCount)
-        : _triangles(triangleCount), _remaining(vertexCount, 0), _firstUse(vertexCount + 1u, 0)
+        : _count(triangleCount), _triangles(std::make_unique_for_overwrite<zeStripTriangle[]>(triangleCount)),
+          _remaining(vertexCount, 0), _firstUse(vertexCount + 1u, 0)
     {
         read(indices);
         link();
@@ -69,7 +71,9 @@ private:
     std::int32_t takeBucketHead() const;
     void take(std::int32_t t);
 
-    std::vector<zeStripTriangle> _triangles;
+    // Every field of a triangle is written when it is read in: the tables start uninitialised.
+    std::size_t _count;
+    std::unique_ptr<zeStripTriangle[]> _triangles;
     std::vector<std::uint32_t> _remaining;
     // The triangles using vertex v are _uses[_firstUse[v]] ... _uses[_firstUse[v + 1] - 1]: each
     // the triangle times 4 plus the corner v is in it, and the vertex before v in the triangle.
@@ -79,7 +83,7 @@ private:
         std::uint32_t before;
     };
     std::vector<std::uint32_t> _firstUse;
-    std::vector<zeUse> _uses;
+    std::unique_ptr<zeUse[]> _uses;
     std::int32_t _buckets[4] = {kNone, kNone, kNone, kNone};
     // The strips, one after another, and where each ends in _strips.
     std::vector<std::int32_t> _strips;
@@ -91,7 +95,7 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
     // The index array holds at least three indices per triangle (checked by the caller).
     const std::uint32_t* wide = const_cast<Gfx::zeIndexArray*>(indices)->getData32();
     const std::uint16_t* narrow = const_cast<Gfx::zeIndexArray*>(indices)->getData16();
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
     {
         zeStripTriangle& triangle = _triangles[t];
         for (std::size_t c = 0; c < 3; ++c)
@@ -110,9 +114,9 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
     // The per-vertex triangle lists, in input order, packed into one array.
     for (std::size_t v = 0; v < _remaining.size(); ++v)
         _firstUse[v + 1] = _firstUse[v] + _remaining[v];
-    _uses.resize(_firstUse.back());
+    _uses = std::make_unique_for_overwrite<zeUse[]>(_firstUse.back());
     std::vector<std::uint32_t> fill(_firstUse.begin(), _firstUse.end() - 1);
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
         if (_triangles[t].active)
             for (std::int32_t c = 0; c < 3; ++c)
                 _uses[fill[_triangles[t].corner[c]]++] = {static_cast<std::uint32_t>(t) << 2 | static_cast<std::uint32_t>(c),
@@ -121,7 +125,7 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
 
 void zeStripifier::link()
 {
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
     {
         zeStripTriangle& triangle = _triangles[t];
         if (!triangle.active)
@@ -153,7 +157,7 @@ void zeStripifier::link()
 
 void zeStripifier::fillBuckets()
 {
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
     {
         _triangles[t].free = _triangles[t].degree;
         if (_triangles[t].active)
@@ -204,7 +208,7 @@ void zeStripifier::take(std::int32_t t)
 
 void zeStripifier::build()
 {
-    _strips.reserve(_triangles.size());
+    _strips.reserve(_count);
     std::int32_t prev = kNone;
     std::int32_t following = kNone;
     std::int32_t position = 0;
