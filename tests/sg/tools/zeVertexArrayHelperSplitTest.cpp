@@ -201,3 +201,36 @@ TEST(zeVertexArrayHelperSplit, TangentsNeedNormalsButTheFormatGainsTheFrameAnywa
 }
 
 } // namespace zeVertexArrayHelperSplitTest
+
+namespace zeVertexArrayHelperSplitTest {
+
+TEST(zeVertexArrayHelperSplit, NaNPositionsAndTrianglesOfNoAreaGiveUnitFramesAndEdges)
+{
+    // Triangle 0 has a NaN corner, triangle 1 no area (its corners on a line), triangle 2 no
+    // texture area.
+    zeSmartPointer<Gfx::zeVertexArray> vertices = Qel::Test::makeVertices(Qel::Test::kPositionsNormalsTexture, 9);
+    const zeVec3f positions[9] = {{0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1},
+                                  {0, 0, 2}, {1, 0, 2}, {0, 1, 2}};
+    for (std::int32_t v = 0; v < 9; ++v)
+    {
+        vertices->setPosition(v, positions[v]);
+        vertices->setNormal(v, {0, 0, 1});
+        vertices->setTextureCoord(v, 0, Math::zeVec2f(static_cast<float>(v % 3 == 1 && v < 6), static_cast<float>(v % 3 == 2 && v < 6)));
+    }
+    zeSmartPointer<Attrs::zeGeometryAttr> mesh = Qel::Test::makeIndexed(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    zeSmartPointer<zeVertexArrayHelper> helper = zeVertexArrayHelper::_instantiateRef();
+    ASSERT_TRUE(helper->generateTangentsAndBinormals(mesh, 0));
+    for (std::int32_t v = 0; v < 9; ++v)
+    {
+        EXPECT_NEAR(mesh->getVertexArray()->getTangent(v).length(), 1.0f, 1e-5f) << v;
+        EXPECT_NEAR(mesh->getVertexArray()->getBinormal(v).length(), 1.0f, 1e-5f) << v;
+    }
+    zeSmartPointer<Attrs::zeGeometryAttr> edges = helper->extractEdges(mesh, 0, 20);
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(edges->getPrimitiveCount(), 9u);
+    zeSmartPointer<Attrs::zeGeometryAttr> strips;
+    ASSERT_TRUE(helper->strip(mesh, strips));
+    EXPECT_EQ(Qel::Test::sortedTriangleIndices(strips), Qel::Test::sortedTriangleIndices(mesh));
+}
+
+} // namespace zeVertexArrayHelperSplitTest
