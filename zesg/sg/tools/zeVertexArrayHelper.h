@@ -103,7 +103,8 @@ public:
     /// other primitive types, an indexed attribute or strips past the vertices.
     bool copyStripsToTriangle(const Attrs::zeGeometryAttr* strips, Attrs::zeGeometryAttr* triangles,
                               const Core::zeUnsignedIntList* list);
-    /// Removes the listed strips (and their vertices) from a non-indexed strip attribute.
+    /// Removes the listed strips (all without a list) and their vertices from a non-indexed strip
+    /// attribute.
     bool deleteStrips(Attrs::zeGeometryAttr* strips, const Core::zeUnsignedIntList* list);
     /// Turns the strips of fewer than `limit` triangles of every non-indexed strip attribute into
     /// triangle lists: one new attribute per strip attribute, appended to the geometry after the
@@ -154,6 +155,19 @@ public:
 private:
     /// Appends the pieces of one attribute to `list`; the attribute is not changed.
     bool splitGeometryAndAppend(const Attrs::zeGeometryAttr* attribute, Attrs::zeGeometryAttrList* list);
+    /// Copies `count` whole vertices of `source` from `from` on to `destination` from `to` on;
+    /// the two arrays have one format.
+    static void copyVertices(Gfx::zeVertexArray* destination, std::int64_t to, const Gfx::zeVertexArray* source,
+                             std::int64_t from, std::int64_t count);
+    /// True for an attribute of primitive type `type` without an index array.
+    static bool isNonIndexed(const Attrs::zeGeometryAttr* attribute, Gfx::ZE_GFX_DRAW type);
+    /// True when the sorted `list` (null: every number) holds `value`; `cursor` walks the list
+    /// forward across calls with rising values.
+    static bool isListed(const Core::zeUnsignedIntList* list, std::uint32_t value, std::int32_t& cursor);
+    /// True when every entry of the sorted `list` (or null) is below `count`.
+    static bool listFits(const Core::zeUnsignedIntList* list, std::int64_t count);
+    /// The vertices of the attribute's array (0 without one).
+    static std::int32_t vertexCountOf(const Attrs::zeGeometryAttr* attribute);
     /// A new vertex array of this helper's pool, configured; null when that fails.
     zeSmartPointer<Gfx::zeVertexArray> createVertexArray(Gfx::zeVertexFormat format, std::int32_t count,
                                                          std::uint32_t usageFlags) const;

@@ -13,39 +13,6 @@ namespace {
 
 using Gfx::zeVertexFormat;
 
-bool isNonIndexedTriangles(const Attrs::zeGeometryAttr* attribute)
-{
-    return attribute != nullptr && attribute->getPrimitiveType() == Gfx::ZE_GFX_DRAW_TRIANGLES &&
-           attribute->getIndexArray() == nullptr;
-}
-
-std::int32_t verticesOf(const Attrs::zeGeometryAttr* attribute)
-{
-    return attribute->getVertexArray() != nullptr ? attribute->getVertexArray()->getVertexCount() : 0;
-}
-
-void copyRaw(Gfx::zeVertexArray* destination, std::int64_t to, const Gfx::zeVertexArray* source, std::int64_t from,
-             std::int64_t count)
-{
-    const std::int64_t size = source->getVertexSize();
-    if (count > 0)
-        std::memcpy(destination->getData() + to * size, source->getData() + from * size,
-                    static_cast<std::size_t>(count * size));
-}
-
-/// True when every entry of the sorted `list` names one of `count` triangles.
-bool listFits(const Core::zeUnsignedIntList* list, std::int64_t count)
-{
-    return list == nullptr || list->getCount() == 0 || list->get(list->getCount() - 1) < count;
-}
-
-bool listHas(const Core::zeUnsignedIntList* list, std::uint32_t value, std::int32_t& cursor)
-{
-    while (cursor < list->getCount() && list->get(cursor) < value)
-        ++cursor;
-    return cursor < list->getCount() && list->get(cursor) == value;
-}
-
 std::int32_t mergedCount(std::int32_t f, std::int32_t mask, std::int32_t include)
 {
     return std::max(std::min(f, mask), include);
@@ -99,7 +66,7 @@ bool zeVertexArrayHelper::removeDegenerate(Attrs::zeGeometryAttr* attribute)
         return false;
     for (std::int32_t v = 0; v < old->getVertexCount(); ++v)
         if (renumbered[static_cast<std::size_t>(v)] >= 0)
-            copyRaw(vertices.get(), renumbered[static_cast<std::size_t>(v)], old, v, 1);
+            copyVertices(vertices.get(), renumbered[static_cast<std::size_t>(v)], old, v, 1);
     for (std::int32_t i = 0; i < indices->getIndexCount(); ++i)
         indices->setIndex(i, static_cast<std::uint32_t>(renumbered[indices->getIndex(i)]));
     vertices->finish();
@@ -132,7 +99,7 @@ bool zeVertexArrayHelper::compactGeometryAttr(zeGeometry* geometry)
         {
             Attrs::zeAttr* entry = list->get(i);
             auto* triangles = Attrs::zeGeometryAttr::dynamicCast(entry);
-            if (!isNonIndexedTriangles(triangles))
+            if (!isNonIndexed(triangles, Gfx::ZE_GFX_DRAW_TRIANGLES))
                 holding.emplace_back(entry);
             else if (first == nullptr)
                 first = triangles;
@@ -218,12 +185,12 @@ bool zeVertexArrayHelper::forceFormat(Attrs::zeGeometryAttr* attribute, zeVertex
 bool zeVertexArrayHelper::copyTriangles(const Attrs::zeGeometryAttr* source, Attrs::zeGeometryAttr* destination,
                                         const Core::zeUnsignedIntList* triangles)
 {
-    if (!isNonIndexedTriangles(source) || !isNonIndexedTriangles(destination) || source->getVertexArray() == nullptr ||
-        !listFits(triangles, verticesOf(source) / 3))
+    if (!isNonIndexed(source, Gfx::ZE_GFX_DRAW_TRIANGLES) || !isNonIndexed(destination, Gfx::ZE_GFX_DRAW_TRIANGLES) ||
+        source->getVertexArray() == nullptr || !listFits(triangles, vertexCountOf(source) / 3))
         return false;
     const Gfx::zeVertexArray* from = source->getVertexArray();
-    const std::int32_t kept = verticesOf(destination);
-    const std::int64_t added = triangles != nullptr ? 3 * static_cast<std::int64_t>(triangles->getCount()) : verticesOf(source);
+    const std::int32_t kept = vertexCountOf(destination);
+    const std::int64_t added = triangles != nullptr ? 3 * static_cast<std::int64_t>(triangles->getCount()) : vertexCountOf(source);
     if (kept + added > 0x7fffffff)
         return false;
     zeSmartPointer<Gfx::zeVertexArray> vertices =
@@ -233,9 +200,9 @@ bool zeVertexArrayHelper::copyTriangles(const Attrs::zeGeometryAttr* source, Att
     for (std::int32_t v = 0; v < kept; ++v)
         Gfx::zeVertexArray::copyVertex(vertices.get(), v, destination->getVertexArray(), v, from->getFormat());
     if (triangles == nullptr)
-        copyRaw(vertices.get(), kept, from, 0, added);
+        copyVertices(vertices.get(), kept, from, 0, added);
     for (std::int32_t i = 0; triangles != nullptr && i < triangles->getCount(); ++i)
-        copyRaw(vertices.get(), kept + 3 * static_cast<std::int64_t>(i), from, 3 * static_cast<std::int64_t>(triangles->get(i)), 3);
+        copyVertices(vertices.get(), kept + 3 * static_cast<std::int64_t>(i), from, 3 * static_cast<std::int64_t>(triangles->get(i)), 3);
     vertices->finish();
     destination->setVertexArray(vertices.get());
     return destination->configurePrimitives(Gfx::ZE_GFX_DRAW_TRIANGLES, static_cast<std::uint32_t>((kept + added) / 3), 0);
@@ -243,7 +210,7 @@ bool zeVertexArrayHelper::copyTriangles(const Attrs::zeGeometryAttr* source, Att
 
 bool zeVertexArrayHelper::deleteTriangles(Attrs::zeGeometryAttr* attribute, const Core::zeUnsignedIntList* triangles)
 {
-    if (!isNonIndexedTriangles(attribute) || triangles == nullptr || attribute->getVertexArray() == nullptr)
+    if (!isNonIndexed(attribute, Gfx::ZE_GFX_DRAW_TRIANGLES) || triangles == nullptr || attribute->getVertexArray() == nullptr)
         return false;
     const std::int64_t count = attribute->getPrimitiveCount();
     const std::int64_t first = attribute->getFirstIndex();
@@ -259,9 +226,9 @@ bool zeVertexArrayHelper::deleteTriangles(Attrs::zeGeometryAttr* attribute, cons
     std::int64_t next = 0;
     std::int32_t cursor = 0;
     for (std::int64_t t = 0; t < count; ++t)
-        if (!listHas(triangles, static_cast<std::uint32_t>(t), cursor))
+        if (!isListed(triangles, static_cast<std::uint32_t>(t), cursor))
         {
-            copyRaw(vertices.get(), next, old, first + 3 * t, 3);
+            copyVertices(vertices.get(), next, old, first + 3 * t, 3);
             next += 3;
         }
     vertices->finish();
@@ -271,7 +238,7 @@ bool zeVertexArrayHelper::deleteTriangles(Attrs::zeGeometryAttr* attribute, cons
 
 bool zeVertexArrayHelper::appendTriangle(Attrs::zeGeometryAttr* attribute, std::int32_t count)
 {
-    if (!isNonIndexedTriangles(attribute) || count < 0 || count > 0x7fffffff / 3)
+    if (!isNonIndexed(attribute, Gfx::ZE_GFX_DRAW_TRIANGLES) || count < 0 || count > 0x7fffffff / 3)
         return false;
     zeSmartPointer<Attrs::zeGeometryAttr> added = createGeometryAttr();
     return added != nullptr && added->configureVertexArray(attribute->getVertexFormat(), 3 * count, 0) &&
@@ -281,8 +248,8 @@ bool zeVertexArrayHelper::appendTriangle(Attrs::zeGeometryAttr* attribute, std::
 
 bool zeVertexArrayHelper::splitTriangle(Attrs::zeGeometryAttr* attribute, std::uint32_t first, float tA, float tB, float tC)
 {
-    if (!isNonIndexedTriangles(attribute) || attribute->getVertexArray() == nullptr || first % 3 != 0 ||
-        static_cast<std::int64_t>(first) + 2 >= verticesOf(attribute))
+    if (!isNonIndexed(attribute, Gfx::ZE_GFX_DRAW_TRIANGLES) || attribute->getVertexArray() == nullptr || first % 3 != 0 ||
+        static_cast<std::int64_t>(first) + 2 >= vertexCountOf(attribute))
         return false;
     const Gfx::zeVertexArray* old = attribute->getVertexArray();
     const std::int32_t count = old->getVertexCount();
@@ -290,8 +257,8 @@ bool zeVertexArrayHelper::splitTriangle(Attrs::zeGeometryAttr* attribute, std::u
     zeSmartPointer<Gfx::zeVertexArray> vertices = createVertexArray(old->getFormat(), count + 9, old->getUsageFlags());
     if (vertices == nullptr)
         return false;
-    copyRaw(vertices.get(), 0, old, 0, p);
-    copyRaw(vertices.get(), p, old, p + 3, count - p - 3);
+    copyVertices(vertices.get(), 0, old, 0, p);
+    copyVertices(vertices.get(), p, old, p + 3, count - p - 3);
     // Corners P, Q, R and the points PQ, QR, RP on their sides, then the four triangles
     // (PQ, QR, RP), (PQ, Q, QR), (QR, R, RP), (RP, P, PQ).
     const std::int32_t base = count - 3;
@@ -304,9 +271,9 @@ bool zeVertexArrayHelper::splitTriangle(Attrs::zeGeometryAttr* attribute, std::u
     for (std::int32_t i = 0; i < 9; ++i)
     {
         if (order[i] >= P)
-            copyRaw(vertices.get(), base + 3 + i, old, p + order[i] - P, 1);
+            copyVertices(vertices.get(), base + 3 + i, old, p + order[i] - P, 1);
         else
-            copyRaw(vertices.get(), base + 3 + i, vertices.get(), base + order[i], 1);
+            copyVertices(vertices.get(), base + 3 + i, vertices.get(), base + order[i], 1);
     }
     vertices->finish();
     attribute->setVertexArray(vertices.get());
@@ -365,12 +332,12 @@ bool zeVertexArrayHelper::stitchStrips(Attrs::zeGeometryAttr* strips, zeSmartPoi
         const std::int64_t firstWritten = written ? strip.start : strip.start + strip.length - 1;
         if (next > 0)
         {
-            copyRaw(vertices.get(), next, vertices.get(), next - 1, 1);
-            copyRaw(vertices.get(), next + 1, from, firstWritten, 1);
+            copyVertices(vertices.get(), next, vertices.get(), next - 1, 1);
+            copyVertices(vertices.get(), next + 1, from, firstWritten, 1);
             next += 2;
         }
         for (std::int64_t k = 0; k < strip.length; ++k)
-            copyRaw(vertices.get(), next++, from, written ? strip.start + k : strip.start + strip.length - 1 - k, 1);
+            copyVertices(vertices.get(), next++, from, written ? strip.start + k : strip.start + strip.length - 1 - k, 1);
     }
     vertices->finish();
     stitched->setVertexArray(vertices.get());

@@ -97,15 +97,6 @@ std::vector<zeSplitBin> binsOf(const Attrs::zeGeometryAttr* attribute)
     return bins;
 }
 
-void copyVertices(Gfx::zeVertexArray* destination, std::int64_t to, const Gfx::zeVertexArray* source, std::int64_t from,
-                  std::int64_t count)
-{
-    const std::int64_t size = source->getVertexSize();
-    if (count > 0)
-        std::memcpy(destination->getData() + to * size, source->getData() + from * size,
-                    static_cast<std::size_t>(count * size));
-}
-
 /// Edges toggled in and out as triangles name them; with normals, a shared edge leaves only
 /// when the two faces lie within the angle. Kept in toggling order.
 class zeEdgeSet
