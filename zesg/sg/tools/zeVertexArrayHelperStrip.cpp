@@ -2,6 +2,7 @@
 
 #include <zesg/sg/tools/zeVertexArrayHelper.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -333,6 +334,20 @@ void zeStripifier::emit(std::vector<std::uint32_t>& indices, std::vector<std::ui
     }
 }
 
+/// The largest of the first `count` indices (which exist), read at their width.
+std::uint32_t largestIndex(const Gfx::zeIndexArray* indices, std::size_t count)
+{
+    auto* array = const_cast<Gfx::zeIndexArray*>(indices);
+    std::uint32_t largest = 0;
+    if (const std::uint32_t* wide = array->getData32())
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max(largest, wide[i]);
+    else if (const std::uint16_t* narrow = array->getData16())
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max<std::uint32_t>(largest, narrow[i]);
+    return largest;
+}
+
 } // namespace
 
 bool zeVertexArrayHelper::strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Attrs::zeGeometryAttr>& output)
@@ -348,7 +363,7 @@ bool zeVertexArrayHelper::strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Att
     const Gfx::zeIndexArray* source = input->getIndexArray();
     const auto vertexCount = static_cast<std::uint32_t>(vertices->getVertexCount());
     if (source == nullptr || static_cast<std::uint64_t>(input->getPrimitiveCount()) * 3 > static_cast<std::uint64_t>(source->getIndexCount()) ||
-        source->findMaxIndex() >= static_cast<std::int64_t>(vertexCount))
+        largestIndex(source, 3 * static_cast<std::size_t>(input->getPrimitiveCount())) >= vertexCount)
         return false;
 
     std::vector<std::uint32_t> indices;
