@@ -6,6 +6,7 @@
 #include "apps/zesg/zeDemoScene.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeVertexArrayHelperFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
@@ -122,6 +123,9 @@ int main(int argc, char** argv)
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeVertexArrayHelperFuzzSeeds())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

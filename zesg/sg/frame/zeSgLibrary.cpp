@@ -79,6 +79,7 @@
 #include <zesg/sg/scene/zeStringKey.h>
 #include <zesg/sg/scene/zeStringValue.h>
 #include <zesg/sg/scene/zeUserInfo.h>
+#include <zesg/sg/tools/zeVertexArrayHelper.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -205,6 +206,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
     &Sg::zeUserInfo::arkRegister,
+    &Sg::zeVertexArrayHelper::arkRegister,
 };
 
 } // namespace
