@@ -1,9 +1,11 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
 // with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
-// probe and traversal, and shader nodes sound and damaged. The other seeds are scenes
-// `zesg import` wrote from small models.
+// probe and traversal, scene descriptions (user info, scene info, graph paths, node
+// references) and shader nodes sound and damaged. The other seeds are scenes `zesg import`
+// wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
 #include "fuzz/zeShaderFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
@@ -119,6 +121,9 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
