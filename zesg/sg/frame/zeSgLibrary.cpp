@@ -16,6 +16,11 @@
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeCompiledTransform.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
+#include <zesg/sg/deform/zeMorphBase.h>
+#include <zesg/sg/deform/zeMorphInstance.h>
+#include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMorphSequence.h>
+#include <zesg/sg/deform/zeMorphSequenceData.h>
 #include <zesg/sg/frame/zeSgDefs.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
@@ -90,6 +95,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
+    &Sg::zeMorphBase::arkRegister,
+    &Sg::zeMorphInstance::arkRegister,
+    &Sg::zeMorphInstance2::arkRegister,
+    &Sg::zeMorphSequence::arkRegister,
+    &Sg::zeMorphSequenceDataList::arkRegister,
+    &Sg::zeMorphSequenceData::arkRegister,
     &Sg::zeIntersectPathList::arkRegister,
     &Sg::zeNonRefCountedNodeList::arkRegister,
     &Sg::zeNodeListList::arkRegister,
