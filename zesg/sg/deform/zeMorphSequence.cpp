@@ -367,12 +367,11 @@ void zeMorphSequence::update(Core::zeFloatList* out, std::int64_t ns) const
 {
     if (out == nullptr)
         return;
-    // Wrapping subtraction: times at both ends of the range must not overflow.
-    const auto elapsed = static_cast<std::int64_t>(static_cast<std::uint64_t>(ns) -
-                                                   static_cast<std::uint64_t>(_keyFrameTimeOffset));
-    if (elapsed <= 0)
+    if (ns <= _keyFrameTimeOffset)
         return writeEnds(out, false);
-    const std::uint64_t t = toMorphUnits(elapsed);
+    // Unsigned and 64-bit: the elapsed time neither overflows nor wraps after 2^32 morph units.
+    const std::uint64_t t = (static_cast<std::uint64_t>(ns) - static_cast<std::uint64_t>(_keyFrameTimeOffset)) >>
+                            kMorphUnitShift;
     const std::uint64_t duration = _animationDuration;
     if (_playMode == CLAMP && t >= duration)
         return writeEnds(out, true);
