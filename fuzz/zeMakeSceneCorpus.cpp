@@ -3,6 +3,7 @@
 // probe and traversal. The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeDeformFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeDeformFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;
