@@ -55,6 +55,7 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/tools/zeVertexArrayHelper.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -142,6 +143,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSource::arkRegister,
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
+    &Sg::zeVertexArrayHelper::arkRegister,
 };
 
 } // namespace
