@@ -21,6 +21,8 @@
 #include <zesg/sg/deform/zeMorphInstance2.h>
 #include <zesg/sg/deform/zeMorphSequence.h>
 #include <zesg/sg/deform/zeMorphSequenceData.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshCore.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/frame/zeSgDefs.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
@@ -102,6 +104,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeMorphSequence::arkRegister,
     &Sg::zeMorphSequenceDataList::arkRegister,
     &Sg::zeMorphSequenceData::arkRegister,
+    &Sg::zeMultiResolutionMeshInstance::arkRegister,
+    &Sg::zeMultiResolutionMeshCore::arkRegister,
     &Sg::zeIntersectPathList::arkRegister,
     &Sg::zeNonRefCountedNodeList::arkRegister,
     &Sg::zeNodeListList::arkRegister,

@@ -17,6 +17,7 @@
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/deform/zeMorphInstance.h>
 #include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -52,6 +53,7 @@ namespace {
 // The handler rows, most derived classes first: a node class takes the handler of the first row
 // whose class it is or derives from, and keeps the rule of zeTraversal when it matches none.
 const zeTraversalRule kHandlerRows[] = {
+    {&zeMultiResolutionMeshInstance::getClassTypeLazy, &zeCommonTraverseMultiResolutionMeshInstance},
     {&zeMorphInstance::getClassTypeLazy, &zeCommonTraverseMorphInstance},
     {&zeMorphInstance2::getClassTypeLazy, &zeCommonTraverseMorphInstance2},
     {&zeLod::getClassTypeLazy, &zeCommonTraverseLod},

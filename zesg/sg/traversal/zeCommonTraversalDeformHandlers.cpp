@@ -2,10 +2,25 @@
 
 #include <zesg/sg/deform/zeMorphInstance.h>
 #include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 
 namespace Qel::Sg {
+
+ZE_TRAVERSAL_RETURN zeCommonTraverseMultiResolutionMeshInstance(zeTraversal* traversal, Core::zeObject* node)
+{
+    auto* mesh = static_cast<zeMultiResolutionMeshInstance*>(node);
+    auto* common = static_cast<zeCommonTraversal*>(traversal);
+    const Math::zeMatrix44f& modelView = common->getTopMatrix();
+    if ((mesh->getFlags() & zeNode::IS_INVISIBLE) != 0)
+        return ZE_TRAVERSAL_CONTINUE;
+    Math::zeVec3f center = mesh->getEvaluationCenter();
+    const float r = mesh->resolutionAt(center.transformPoint(modelView).length());
+    if (r >= 0)
+        mesh->setTargetResolution(r);
+    return zeCommonTraverseGeometry(traversal, node);
+}
 
 ZE_TRAVERSAL_RETURN zeCommonTraverseMorphInstance(zeTraversal* traversal, Core::zeObject* node)
 {

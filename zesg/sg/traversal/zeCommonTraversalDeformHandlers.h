@@ -7,6 +7,9 @@
 
 namespace Qel::Sg {
 
+/// Chooses the mesh's resolution from the eye-space distance of its evaluation centre and draws
+/// it as geometry; an invisible mesh is not drawn. Continues.
+ZE_TRAVERSAL_RETURN zeCommonTraverseMultiResolutionMeshInstance(zeTraversal* traversal, Core::zeObject* node);
 /// Evaluates the instance's sequence at the traversal's time, rebuilds its morphed vertices and
 /// draws it as geometry. An invisible instance is neither updated nor drawn. Continues.
 ZE_TRAVERSAL_RETURN zeCommonTraverseMorphInstance(zeTraversal* traversal, Core::zeObject* node);
