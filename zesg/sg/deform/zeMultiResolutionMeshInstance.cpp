@@ -159,7 +159,14 @@ float zeMultiResolutionMeshInstance::resolutionAt(float d) const
 void zeMultiResolutionMeshInstance::postFileRead()
 {
     zeGeometry::postFileRead();
+    // The stored polygon count is kept as a resolution; the indices are derived again.
+    const std::uint32_t stored = _currentPolygonCount;
     setMultiResolutionMeshCore(_mrmCore.get());
+    if (_mrmCore == nullptr || _mrmCore->getMaximumPolygonCount() <= _mrmCore->getMinimumPolygonCount())
+        return setTargetResolution(1);
+    const std::uint32_t minP = _mrmCore->getMinimumPolygonCount();
+    const double span = _mrmCore->getMaximumPolygonCount() - minP;
+    setTargetResolution(stored > minP ? static_cast<float>((stored - minP) / span) : 0.0f);
 }
 
 } // namespace Qel::Sg

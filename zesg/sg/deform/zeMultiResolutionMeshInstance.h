@@ -57,8 +57,8 @@ public:
     /// value outside the enumeration gives -1 (the resolution stays).
     float resolutionAt(float d) const;
 
-    /// Rebuilds the drawing state from the core: whatever index state a file stored is not
-    /// trusted.
+    /// Rebuilds the drawing state from the core at the stored polygon count: whatever index
+    /// state a file stored is not trusted.
     void postFileRead() override;
 
 #define zeMultiResolutionMeshInstance_FIELDS(FIELD)                                                     \
