@@ -24,6 +24,8 @@ constexpr float kMaxCost = 3.4028235e38f;
 constexpr std::uint32_t kNone = 0xffffffffu;
 // Vertex and face numbers of the progressive arrays are 16-bit.
 constexpr std::uint32_t kMaxVertices = 65536;
+// How much more a border's square plane weighs than a face of its length squared.
+constexpr double kBorderWeight = 100;
 
 /// The symmetric 4 × 4 quadric a², ab, ac, ad, b², bc, bd, c², cd, d².
 using Quadric = std::array<double, 10>;
@@ -128,12 +130,15 @@ private:
         float key = 0;
         std::uint32_t heapPosition = 0;
         std::uint8_t which = 0;
+        std::uint8_t faceCount = 1;
         zeVec3f optimal;
     };
 
     void buildFaces(const Gfx::zeIndexArray& indices);
     void addEdge(std::uint32_t a, std::uint32_t b, std::unordered_map<std::uint64_t, std::uint32_t>& known);
     void addPlane(const Face& face);
+    void addBorderPlanes(const Face& face, const std::unordered_map<std::uint64_t, std::uint32_t>& known);
+    void addQuadric(std::uint32_t v, const zeVec3f& n, float d, double weight);
     zeVec3f normalOf(const Face& face, std::uint32_t moved, const zeVec3f& target) const;
     bool flips(std::uint32_t v, const zeVec3f& target, std::uint32_t targetId) const;
     float cost(std::uint32_t u, std::uint32_t w, const zeVec3f& target, std::uint32_t targetId) const;
@@ -202,6 +207,8 @@ void Simplifier::buildFaces(const Gfx::zeIndexArray& indices)
         addEdge(face.corner[2], face.corner[0], known);
         addPlane(face);
     }
+    for (const Face& face : _faces)
+        addBorderPlanes(face, known);
     _liveFaces = count;
     for (std::uint32_t e = 0; e < _edges.size(); ++e)
     {
@@ -217,13 +224,25 @@ void Simplifier::addEdge(std::uint32_t a, std::uint32_t b, std::unordered_map<st
         return;
     const std::uint32_t low = std::min(a, b), high = std::max(a, b);
     const std::uint64_t key = (static_cast<std::uint64_t>(low) << 32) | high;
-    if (!known.emplace(key, static_cast<std::uint32_t>(_edges.size())).second)
+    if (const auto [found, added] = known.emplace(key, static_cast<std::uint32_t>(_edges.size())); !added)
+    {
+        const std::uint32_t faces = _edges[found->second].faceCount;
+        _edges[found->second].faceCount = static_cast<std::uint8_t>(faces < 255 ? faces + 1 : faces);
         return;
+    }
     Edge edge;
     edge.vertex = {low, high};
     _vertices[low].edges.push_back(static_cast<std::uint32_t>(_edges.size()));
     _vertices[high].edges.push_back(static_cast<std::uint32_t>(_edges.size()));
     _edges.push_back(edge);
+}
+
+void Simplifier::addQuadric(std::uint32_t v, const zeVec3f& n, float d, double weight)
+{
+    const double a = n.x, b = n.y, c = n.z, e = d;
+    const Quadric plane = {a * a, a * b, a * c, a * e, b * b, b * c, b * e, c * c, c * e, e * e};
+    for (std::size_t i = 0; i < plane.size(); ++i)
+        _vertices[v].quadric[i] += weight * plane[i];
 }
 
 void Simplifier::addPlane(const Face& face)
@@ -237,11 +256,32 @@ void Simplifier::addPlane(const Face& face)
     const double weight = 0.5 * static_cast<double>(height) * base * _planeWeight;
     zeVec3f n;
     n.makeNormal(p0, p1, p2);
-    const double a = n.x, b = n.y, c = n.z, d = -(n.dot(p1));
-    const Quadric plane = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
     for (std::uint32_t v : face.corner)
-        for (std::size_t i = 0; i < plane.size(); ++i)
-            _vertices[v].quadric[i] += weight * plane[i];
+        addQuadric(v, n, -n.dot(p1), weight);
+}
+
+// An edge of one face is a border (of the surface, or a seam where the vertices split): the
+// plane through it square to the face keeps it in place, or the mesh would shrink away from it.
+void Simplifier::addBorderPlanes(const Face& face, const std::unordered_map<std::uint64_t, std::uint32_t>& known)
+{
+    zeVec3f normal = normalOf(face, kNone, {});
+    for (int c = 0; c < 3; ++c)
+    {
+        const std::uint32_t a = face.corner[c], b = face.corner[(c + 1) % 3];
+        if (a == b)
+            continue;
+        const auto found = known.find((static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+        if (found == known.end() || _edges[found->second].faceCount != 1)
+            continue;
+        const zeVec3f along = _vertices[b].position - _vertices[a].position;
+        zeVec3f square = along.cross(normal);
+        if (square.normalize() == 0)
+            continue;
+        const double weight = kBorderWeight * along.length2() * _planeWeight;
+        const float d = -square.dot(_vertices[a].position);
+        addQuadric(a, square, d, weight);
+        addQuadric(b, square, d, weight);
+    }
 }
 
 // ---- costs ----------------------------------------------------------------------------------

@@ -16,7 +16,8 @@ namespace Qel::Sg {
 /// Before generate(), `_vertexArray` / `_indexArray` hold the input: an indexed triangle list of
 /// 16-bit indices. The cheapest edge by the quadric error metric (squared distances to the planes
 /// of the adjacent triangles, weighted by their area) collapses first, until at most the minimum
-/// number of triangles or vertices is live. Afterwards the arrays hold the progressive mesh:
+/// number of triangles or vertices is live. Edges of one triangle (borders and seams) also carry
+/// the plane through them square to their triangle, so that borders keep their place. Afterwards the arrays hold the progressive mesh:
 /// - vertices ordered by the time they disappear: the `_minimumVertexCount` (M) vertices no
 ///   collapse removed first, then the removed ones, the latest removed first;
 /// - the input triangles (with their input corners) ordered the same way: the
