@@ -6,6 +6,17 @@
 #include <zesg/platform/gfx/libZEGfx.h>
 #include <zesg/platform/math/libZEMath.h>
 #include <zesg/platform/utils/libZEUtils.h>
+#include <zesg/sg/animation/zeAnimation.h>
+#include <zesg/sg/animation/zeAnimationBinding.h>
+#include <zesg/sg/animation/zeAnimationDatabase.h>
+#include <zesg/sg/animation/zeAnimationHierarchy.h>
+#include <zesg/sg/animation/zeAnimationInfo.h>
+#include <zesg/sg/animation/zeAnimationModifier.h>
+#include <zesg/sg/animation/zeAnimationSequence.h>
+#include <zesg/sg/animation/zeAnimationToken.h>
+#include <zesg/sg/animation/zeAnimationTrack.h>
+#include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
+#include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
@@ -29,6 +40,7 @@
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeDOFCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGraphPath.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
@@ -58,6 +70,16 @@
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
 #include <zesg/sg/tools/zeVertexArrayHelper.h>
+#include <zesg/sg/scene/zeHashedUserInfo.h>
+#include <zesg/sg/scene/zeNodeRefResolver.h>
+#include <zesg/sg/scene/zeProperty.h>
+#include <zesg/sg/scene/zePropertyKey.h>
+#include <zesg/sg/scene/zePropertyValue.h>
+#include <zesg/sg/scene/zeSceneInfo.h>
+#include <zesg/sg/scene/zeSimpleUserInfo.h>
+#include <zesg/sg/scene/zeStringKey.h>
+#include <zesg/sg/scene/zeStringValue.h>
+#include <zesg/sg/scene/zeUserInfo.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -73,6 +95,21 @@ bool libraryInitialized = false;
 
 // The library's classes in registration order; a new class takes its place in this list.
 constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
+    &Sg::zeAnimationList::arkRegister,
+    &Sg::zeAnimation::arkRegister,
+    &Sg::zeAnimationTrackList::arkRegister,
+    &Sg::zeAnimationTrack::arkRegister,
+    &Sg::zeAnimationBindingList::arkRegister,
+    &Sg::zeAnimationBinding::arkRegister,
+    &Sg::zeAnimationDatabaseList::arkRegister,
+    &Sg::zeAnimationDatabase::arkRegister,
+    &Sg::zeAnimationHierarchy::arkRegister,
+    &Sg::zeAnimationModifierList::arkRegister,
+    &Sg::zeAnimationModifier::arkRegister,
+    &Sg::zeAnimationInfo::arkRegister,
+    &Sg::zeAnimationTokenList::arkRegister,
+    &Sg::zeAnimationToken::arkRegister,
+    &Sg::zeAnimationSequence::arkRegister,
     &Sg::zeNonRefCountedAttrSetList::arkRegister,
     &Sg::zeAttrSet::arkRegister,
     &Sg::zeNonRefCountedAttrStackManagerList::arkRegister,
@@ -88,11 +125,16 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompiledTransformList::arkRegister,
     &Sg::zeCompiledTransform::arkRegister,
     &Sg::zeCompiledGraph::arkRegister,
+    &Sg::zeCompressedAnimationSequenceQS::arkRegister,
+    &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
+    &Sg::zeGraphPathList::arkRegister,
+    &Sg::zeGraphPath::arkRegister,
     &Sg::zeGroup::arkRegister,
+    &Sg::zeHashedUserInfo::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
@@ -111,7 +153,13 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeNodeListList::arkRegister,
     &Sg::zeNodeList::arkRegister,
     &Sg::zeNode::arkRegister,
+    &Sg::zeNodeRefResolver::arkRegister,
     &Sg::zeOverrideAttrSet::arkRegister,
+    &Sg::zePropertyList::arkRegister,
+    &Sg::zeProperty::arkRegister,
+    &Sg::zePropertyKey::arkRegister,
+    &Sg::zePropertyValue::arkRegister,
+    &Sg::zeSceneInfo::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,
@@ -123,11 +171,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightStateAttrPool::arkRegister,
     &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
     &Sg::zeTraversalFunctionList::arkRegister,
+    &Sg::zeSimpleUserInfo::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,
     &Sg::zeRenderPackage::arkRegister,
     &Sg::zeStaticGraph::arkRegister,
+    &Sg::zeStringKey::arkRegister,
+    &Sg::zeStringValue::arkRegister,
     &Sg::zeSwitch::arkRegister,
     &Sg::zeTimeSwitch::arkRegister,
     &Sg::zeSpecialDoubleList::arkRegister,
@@ -148,6 +199,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
     &Sg::zeVertexArrayHelper::arkRegister,
+    &Sg::zeUserInfo::arkRegister,
 };
 
 } // namespace
