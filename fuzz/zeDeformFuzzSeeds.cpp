@@ -5,6 +5,8 @@
 #include <zesg/sg/deform/zeMorphInstance.h>
 #include <zesg/sg/deform/zeMorphInstance2.h>
 #include <zesg/sg/deform/zeMorphSequence.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshCore.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/nodes/zeGroup.h>
 
 #include <cmath>
@@ -150,6 +152,85 @@ zeSmartPointer<Sg::zeNode> makeDamagedMorphScene()
     return root;
 }
 
+/// A bumped grid of 5 × 5 vertices, generated into a progressive core.
+zeSmartPointer<Sg::zeMultiResolutionMeshCore> makeCore()
+{
+    constexpr std::int32_t n = 5;
+    zeSmartPointer<Gfx::zeVertexArray> vertices = make<Gfx::zeVertexArray>();
+    vertices->configure(Gfx::zeVertexFormat(Gfx::zeVertexFormat::kPositions | Gfx::zeVertexFormat::kNormals), n * n, 0);
+    for (std::int32_t y = 0; y < n; ++y)
+        for (std::int32_t x = 0; x < n; ++x)
+        {
+            vertices->setPosition(y * n + x, {static_cast<float>(x), static_cast<float>(y), 0.3f * static_cast<float>((x * y) % 3)});
+            vertices->setNormal(y * n + x, {0, 0, 1});
+        }
+    zeSmartPointer<Gfx::zeIndexArray> indices = make<Gfx::zeIndexArray>();
+    indices->configure(6 * (n - 1) * (n - 1), 0, Gfx::ZE_GFX_INDEX_16);
+    std::int32_t slot = 0;
+    for (std::int32_t y = 0; y + 1 < n; ++y)
+        for (std::int32_t x = 0; x + 1 < n; ++x)
+        {
+            const auto a = static_cast<std::uint32_t>(y * n + x);
+            for (std::uint32_t corner : {a, a + 1, a + n + 1, a, a + n + 1, a + n})
+                indices->setIndex(slot++, corner);
+        }
+    zeSmartPointer<Sg::zeMultiResolutionMeshCore> core = make<Sg::zeMultiResolutionMeshCore>();
+    core->setVertexArray(vertices);
+    core->setIndexArray(indices);
+    core->setPlacementPolicy(Sg::zeMultiResolutionMeshCore::PLACEMENT_OPTIMAL);
+    core->generate();
+    return core;
+}
+
+/// Two instances of one core (at different distances through their policies) and an
+/// ungenerated core's instance.
+zeSmartPointer<Sg::zeNode> makeMeshScene()
+{
+    zeSmartPointer<Sg::zeMultiResolutionMeshCore> core = makeCore();
+    zeSmartPointer<Sg::zeGroup> root = make<Sg::zeGroup>();
+    for (std::int32_t policy : {Sg::zeMultiResolutionMeshInstance::EVALUATION_SQUARED,
+                                Sg::zeMultiResolutionMeshInstance::EVALUATION_SQUARE_ROOT})
+    {
+        zeSmartPointer<Sg::zeMultiResolutionMeshInstance> instance = make<Sg::zeMultiResolutionMeshInstance>();
+        instance->setMultiResolutionMeshCore(core);
+        instance->setEvaluationPolicy(policy);
+        instance->setNearEvaluationDistance(1);
+        instance->setFarEvaluationDistance(20);
+        instance->setTargetResolution(0.4f);
+        root->appendChild(instance);
+    }
+    zeSmartPointer<Sg::zeMultiResolutionMeshCore> input = make<Sg::zeMultiResolutionMeshCore>();
+    input->setVertexArray(core->getVertexArray());
+    input->setIndexArray(core->getIndexArray());
+    zeSmartPointer<Sg::zeMultiResolutionMeshInstance> ungenerated = make<Sg::zeMultiResolutionMeshInstance>();
+    ungenerated->setMultiResolutionMeshCore(input);
+    root->appendChild(ungenerated);
+    return root;
+}
+
+/// Cores whose progressive arrays disagree: a proxy pointing forwards, a folder past the
+/// vertices, counts that do not match the arrays.
+zeSmartPointer<Sg::zeNode> makeDamagedMeshScene()
+{
+    zeSmartPointer<Sg::zeGroup> root = make<Sg::zeGroup>();
+    for (int damage = 0; damage < 3; ++damage)
+    {
+        zeSmartPointer<Sg::zeMultiResolutionMeshCore> core = makeCore();
+        zeSmartPointer<Sg::zeMultiResolutionMeshInstance> instance = make<Sg::zeMultiResolutionMeshInstance>();
+        instance->setMultiResolutionMeshCore(core);
+        instance->setTargetResolution(0.5f);
+        const std::int32_t last = core->getProxyArray()->getCount() - 1;
+        if (damage == 0)
+            core->getProxyArray()->get(last) = static_cast<std::uint16_t>(last);
+        else if (damage == 1)
+            core->getFolderArray()->get(0) = 60000;
+        else
+            core->_maximumPolygonCount += 5;
+        root->appendChild(instance);
+    }
+    return root;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, Core::zeZEBContents>> zeDeformFuzzSeedGraphs()
@@ -157,6 +238,8 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeDeformFuzzSeedGraphs(
     std::vector<std::pair<std::string, Core::zeZEBContents>> seeds;
     seeds.emplace_back("seed-morph-instances.zeb", single(makeMorphScene().get(), "morph"));
     seeds.emplace_back("seed-morph-damaged.zeb", single(makeDamagedMorphScene().get(), "damaged"));
+    seeds.emplace_back("seed-multi-resolution-meshes.zeb", single(makeMeshScene().get(), "meshes"));
+    seeds.emplace_back("seed-multi-resolution-damaged.zeb", single(makeDamagedMeshScene().get(), "damaged"));
     return seeds;
 }
 
