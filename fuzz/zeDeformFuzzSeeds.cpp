@@ -1,6 +1,7 @@
 #include "fuzz/zeDeformFuzzSeeds.h"
 
 #include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
+#include <zesg/sg/deform/zeHeap.h>
 #include <zesg/sg/deform/zeMorphBase.h>
 #include <zesg/sg/deform/zeMorphInstance.h>
 #include <zesg/sg/deform/zeMorphInstance2.h>
@@ -231,6 +232,22 @@ zeSmartPointer<Sg::zeNode> makeDamagedMeshScene()
     return root;
 }
 
+/// A heap whose slots disagree with its entries: one entry twice, a null, a wrong slot.
+zeSmartPointer<Sg::zeHeap> makeDamagedHeap()
+{
+    zeSmartPointer<Sg::zeHeap> heap = make<Sg::zeHeap>();
+    for (float key : {4.0f, 1.0f, std::nanf(""), 2.0f})
+    {
+        zeSmartPointer<Sg::zeHeapable> entry = make<Sg::zeHeapable>();
+        entry->setHeapKey(key);
+        heap->insert(entry);
+    }
+    heap->_heap->append(heap->_heap->get(2));
+    heap->_heap->set(0, heap->_heap->get(1));
+    heap->_heap->get(3)->setHeapPosition(1000);
+    return heap;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, Core::zeZEBContents>> zeDeformFuzzSeedGraphs()
@@ -240,6 +257,7 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeDeformFuzzSeedGraphs(
     seeds.emplace_back("seed-morph-damaged.zeb", single(makeDamagedMorphScene().get(), "damaged"));
     seeds.emplace_back("seed-multi-resolution-meshes.zeb", single(makeMeshScene().get(), "meshes"));
     seeds.emplace_back("seed-multi-resolution-damaged.zeb", single(makeDamagedMeshScene().get(), "damaged"));
+    seeds.emplace_back("seed-heap-damaged.zeb", single(makeDamagedHeap().get(), "heap"));
     return seeds;
 }
 

@@ -27,6 +27,8 @@
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeCompiledTransform.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
+#include <zesg/sg/deform/zeHeap.h>
+#include <zesg/sg/deform/zeHeapable.h>
 #include <zesg/sg/deform/zeMorphBase.h>
 #include <zesg/sg/deform/zeMorphInstance.h>
 #include <zesg/sg/deform/zeMorphInstance2.h>
@@ -135,6 +137,9 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeGraphPath::arkRegister,
     &Sg::zeGroup::arkRegister,
     &Sg::zeHashedUserInfo::arkRegister,
+    &Sg::zeHeap::arkRegister,
+    &Sg::zeHeapableList::arkRegister,
+    &Sg::zeHeapable::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
