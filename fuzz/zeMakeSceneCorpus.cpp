@@ -7,6 +7,7 @@
 #include "fuzz/zeDeformFuzzSeeds.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeVertexArrayHelperFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
@@ -126,6 +127,9 @@ int main(int argc, char** argv)
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeVertexArrayHelperFuzzSeeds())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

@@ -115,7 +115,9 @@ zeSmartPointer<Attrs::zeGeometryAttr> makeSphere(std::int32_t rings, std::int32_
         {
             const float theta = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
             const float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
-            const zeVec3f p(std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi));
+            // The poles exactly: their quads then have one triangle of no area, which is left out.
+            const float ring = r == 0 || r == rings ? 0.0f : std::sin(theta);
+            const zeVec3f p(ring * std::cos(phi), r == rings ? -1.0f : std::cos(theta), -ring * std::sin(phi));
             const std::int32_t v = r * columns + s;
             vertices->setPosition(v, p);
             vertices->setNormal(v, p);
@@ -127,7 +129,7 @@ zeSmartPointer<Attrs::zeGeometryAttr> makeSphere(std::int32_t rings, std::int32_
         const zeVec3f pa = vertices->getPosition(a);
         const zeVec3f cross = (vertices->getPosition(b) - pa).cross(vertices->getPosition(c) - pa);
         if (cross.length() < 1e-9f)
-            return; // the quads at the poles have one triangle of no area
+            return;
         if (cross.dot(pa) < 0)
             std::swap(b, c);
         indices.insert(indices.end(), {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
@@ -172,11 +174,11 @@ std::vector<zeTriangle> trianglePositions(const Attrs::zeGeometryAttr* attribute
     std::vector<zeTriangle> triangles;
     const Gfx::zeVertexArray* vertices = attribute->getVertexArray();
     forEachTriangle(attribute, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        if (a != b && b != c && a != c)
-            triangles.push_back(rotated(zeTriangle{vertices->getPosition(static_cast<std::int32_t>(a)),
-                                                   vertices->getPosition(static_cast<std::int32_t>(b)),
-                                                   vertices->getPosition(static_cast<std::int32_t>(c))},
-                                        less));
+        const zeTriangle t{vertices->getPosition(static_cast<std::int32_t>(a)),
+                           vertices->getPosition(static_cast<std::int32_t>(b)),
+                           vertices->getPosition(static_cast<std::int32_t>(c))};
+        if (!(t[0] == t[1] || t[1] == t[2] || t[0] == t[2]))
+            triangles.push_back(rotated(t, less));
     });
     return triangles;
 }

@@ -41,7 +41,7 @@ zeSmartPointer<Attrs::zeGeometryAttr> makeStrips(std::initializer_list<std::uint
 zeSmartPointer<Sg::zeGeometry> geometryOf(std::initializer_list<Attrs::zeAttr*> attributes);
 
 /// The triangles a list or strip attribute draws (strips with their alternate facing), by
-/// positions; triangles with a repeated vertex are left out.
+/// positions; triangles with a repeated position are left out.
 std::vector<zeTriangle> trianglePositions(const Attrs::zeGeometryAttr* attribute);
 /// The same by vertex index, sorted, so two attributes over one vertex array compare as sets.
 std::vector<zeIndexTriangle> sortedTriangleIndices(const Attrs::zeGeometryAttr* attribute);

@@ -71,7 +71,6 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
-#include <zesg/sg/tools/zeVertexArrayHelper.h>
 #include <zesg/sg/scene/zeHashedUserInfo.h>
 #include <zesg/sg/scene/zeNodeRefResolver.h>
 #include <zesg/sg/scene/zeProperty.h>
@@ -82,6 +81,7 @@
 #include <zesg/sg/scene/zeStringKey.h>
 #include <zesg/sg/scene/zeStringValue.h>
 #include <zesg/sg/scene/zeUserInfo.h>
+#include <zesg/sg/tools/zeVertexArrayHelper.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -203,8 +203,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSource::arkRegister,
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
-    &Sg::zeVertexArrayHelper::arkRegister,
     &Sg::zeUserInfo::arkRegister,
+    &Sg::zeVertexArrayHelper::arkRegister,
 };
 
 } // namespace

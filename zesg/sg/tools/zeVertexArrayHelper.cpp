@@ -101,34 +101,9 @@ const std::uint8_t* vertexAt(const Gfx::zeVertexArray* array, std::int64_t verte
     return array->getData() + vertex * array->getVertexSize();
 }
 
-std::uint8_t* vertexAt(Gfx::zeVertexArray* array, std::int64_t vertex)
-{
-    return array->getData() + vertex * array->getVertexSize();
-}
-
-bool isNonIndexed(const Attrs::zeGeometryAttr* attribute, Gfx::ZE_GFX_DRAW type)
-{
-    return attribute != nullptr && attribute->getPrimitiveType() == type && attribute->getIndexArray() == nullptr;
-}
-
-std::int32_t vertexCountOf(const Attrs::zeGeometryAttr* attribute)
-{
-    return attribute->getVertexArray() != nullptr ? attribute->getVertexArray()->getVertexCount() : 0;
-}
-
-/// True when the sorted `list` (null: every strip) names strip `strip`; `cursor` walks it.
-bool listed(const Core::zeUnsignedIntList* list, std::uint32_t strip, std::int32_t& cursor)
-{
-    if (list == nullptr)
-        return true;
-    while (cursor < list->getCount() && list->get(cursor) < strip)
-        ++cursor;
-    return cursor < list->getCount() && list->get(cursor) == strip;
-}
-
 /// The first vertex of every strip (and, last, the end of the strips), from the first index on;
 /// empty when a strip runs past the vertices.
-std::vector<std::int64_t> stripStarts(const Attrs::zeGeometryAttr* strips)
+std::vector<std::int64_t> stripStarts(const Attrs::zeGeometryAttr* strips, std::int32_t vertices)
 {
     const std::uint32_t count = strips->getPrimitiveCount();
     std::vector<std::int64_t> starts(count + 1u);
@@ -139,14 +114,9 @@ std::vector<std::int64_t> stripStarts(const Attrs::zeGeometryAttr* strips)
         start += strips->getPrimitiveLength(static_cast<std::int32_t>(i));
     }
     starts[count] = start;
-    if (start > vertexCountOf(strips))
+    if (start > vertices)
         starts.clear();
     return starts;
-}
-
-bool listInRange(const Core::zeUnsignedIntList* list, std::uint32_t count)
-{
-    return list == nullptr || list->getCount() == 0 || list->get(list->getCount() - 1) < count;
 }
 
 } // namespace
@@ -214,9 +184,8 @@ bool zeVertexArrayHelper::deindex(Attrs::zeGeometryAttr* attribute)
         createVertexArray(old->getFormat(), indices->getIndexCount(), indices->getUsageFlags());
     if (vertices == nullptr)
         return false;
-    const auto size = static_cast<std::size_t>(old->getVertexSize());
     for (std::int32_t i = 0; i < indices->getIndexCount(); ++i)
-        std::memcpy(vertexAt(vertices.get(), i), vertexAt(old, indices->getIndex(i)), size);
+        copyVertices(vertices.get(), i, old, indices->getIndex(i), 1);
     vertices->finish();
     attribute->setVertexArray(vertices.get());
     attribute->setIndexArray(nullptr);
@@ -265,9 +234,8 @@ bool zeVertexArrayHelper::reindexTriangles(const Gfx::zeVertexArray* input, zeSm
     if (welded == nullptr || index == nullptr ||
         !index->configure(n, input->getUsageFlags(), n < 65536 ? Gfx::ZE_GFX_INDEX_16 : Gfx::ZE_GFX_INDEX_32))
         return false;
-    const auto size = static_cast<std::size_t>(input->getVertexSize());
     for (std::size_t j = 0; j < kept.size(); ++j)
-        std::memcpy(vertexAt(welded.get(), static_cast<std::int64_t>(j)), vertexAt(input, kept[j]), size);
+        copyVertices(welded.get(), static_cast<std::int64_t>(j), input, kept[j], 1);
     for (std::int32_t i = 0; i < n; ++i)
         index->setIndex(i, remap[static_cast<std::size_t>(i)]);
     welded->finish();
@@ -303,16 +271,16 @@ bool zeVertexArrayHelper::copyStripsToTriangle(const Attrs::zeGeometryAttr* stri
                                                const Core::zeUnsignedIntList* list)
 {
     if (!isNonIndexed(strips, Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS) || strips->getVertexArray() == nullptr ||
-        !isNonIndexed(triangles, Gfx::ZE_GFX_DRAW_TRIANGLES) || !listInRange(list, strips->getPrimitiveCount()))
+        !isNonIndexed(triangles, Gfx::ZE_GFX_DRAW_TRIANGLES) || !listFits(list, strips->getPrimitiveCount()))
         return false;
-    const std::vector<std::int64_t> starts = stripStarts(strips);
+    const std::vector<std::int64_t> starts = stripStarts(strips, vertexCountOf(strips));
     if (starts.empty())
         return false;
     const Gfx::zeVertexArray* source = strips->getVertexArray();
     std::int64_t added = 0;
     std::int32_t cursor = 0;
     for (std::uint32_t s = 0; s < strips->getPrimitiveCount(); ++s)
-        if (listed(list, s, cursor))
+        if (isListed(list, s, cursor))
             added += 3 * std::max<std::int64_t>(0, starts[s + 1] - starts[s] - 2);
     const std::int32_t kept = vertexCountOf(triangles);
     if (kept + added > 0x7fffffff)
@@ -323,12 +291,11 @@ bool zeVertexArrayHelper::copyStripsToTriangle(const Attrs::zeGeometryAttr* stri
         return false;
     for (std::int32_t v = 0; v < kept; ++v)
         Gfx::zeVertexArray::copyVertex(vertices.get(), v, triangles->getVertexArray(), v, vertices->getFormat());
-    const auto size = static_cast<std::size_t>(source->getVertexSize());
     std::int64_t next = kept;
     cursor = 0;
     for (std::uint32_t s = 0; s < strips->getPrimitiveCount(); ++s)
     {
-        if (!listed(list, s, cursor))
+        if (!isListed(list, s, cursor))
             continue;
         for (std::int64_t k = 0; starts[s] + k + 2 < starts[s + 1]; ++k)
         {
@@ -336,7 +303,7 @@ bool zeVertexArrayHelper::copyStripsToTriangle(const Attrs::zeGeometryAttr* stri
             const std::int64_t first = starts[s] + k;
             const std::int64_t corners[3] = {first, first + 1, first + 2};
             for (std::int32_t c = 0; c < 3; ++c)
-                std::memcpy(vertexAt(vertices.get(), next++), vertexAt(source, corners[k % 2 == 0 ? c : 2 - c]), size);
+                copyVertices(vertices.get(), next++, source, corners[k % 2 == 0 ? c : 2 - c], 1);
         }
     }
     vertices->finish();
@@ -347,16 +314,16 @@ bool zeVertexArrayHelper::copyStripsToTriangle(const Attrs::zeGeometryAttr* stri
 bool zeVertexArrayHelper::deleteStrips(Attrs::zeGeometryAttr* strips, const Core::zeUnsignedIntList* list)
 {
     if (!isNonIndexed(strips, Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS) || strips->getVertexArray() == nullptr ||
-        !listInRange(list, strips->getPrimitiveCount()))
+        !listFits(list, strips->getPrimitiveCount()))
         return false;
-    const std::vector<std::int64_t> starts = stripStarts(strips);
+    const std::vector<std::int64_t> starts = stripStarts(strips, vertexCountOf(strips));
     if (starts.empty())
         return false;
     std::vector<std::uint32_t> keptLengths;
     std::int64_t keptVertices = 0;
     std::int32_t cursor = 0;
     for (std::uint32_t s = 0; s < strips->getPrimitiveCount(); ++s)
-        if (!listed(list, s, cursor))
+        if (!isListed(list, s, cursor))
         {
             keptLengths.push_back(static_cast<std::uint32_t>(starts[s + 1] - starts[s]));
             keptVertices += starts[s + 1] - starts[s];
@@ -369,10 +336,9 @@ bool zeVertexArrayHelper::deleteStrips(Attrs::zeGeometryAttr* strips, const Core
     std::int64_t next = 0;
     cursor = 0;
     for (std::uint32_t s = 0; s < strips->getPrimitiveCount(); ++s)
-        if (!listed(list, s, cursor) && starts[s + 1] > starts[s])
+        if (!isListed(list, s, cursor) && starts[s + 1] > starts[s])
         {
-            std::memcpy(vertexAt(vertices.get(), next), vertexAt(source, starts[s]),
-                        static_cast<std::size_t>((starts[s + 1] - starts[s]) * source->getVertexSize()));
+            copyVertices(vertices.get(), next, source, starts[s], starts[s + 1] - starts[s]);
             next += starts[s + 1] - starts[s];
         }
     vertices->finish();
@@ -417,6 +383,39 @@ bool zeVertexArrayHelper::unStripGeometry(zeGeometry* geometry, std::int32_t lim
 }
 
 // ---- helpers -----------------------------------------------------------------------------------
+
+void zeVertexArrayHelper::copyVertices(Gfx::zeVertexArray* destination, std::int64_t to, const Gfx::zeVertexArray* source,
+                                       std::int64_t from, std::int64_t count)
+{
+    const std::int64_t size = source->getVertexSize();
+    if (count > 0)
+        std::memcpy(destination->getData() + to * size, source->getData() + from * size,
+                    static_cast<std::size_t>(count * size));
+}
+
+bool zeVertexArrayHelper::isListed(const Core::zeUnsignedIntList* list, std::uint32_t value, std::int32_t& cursor)
+{
+    if (list == nullptr)
+        return true;
+    while (cursor < list->getCount() && list->get(cursor) < value)
+        ++cursor;
+    return cursor < list->getCount() && list->get(cursor) == value;
+}
+
+bool zeVertexArrayHelper::listFits(const Core::zeUnsignedIntList* list, std::int64_t count)
+{
+    return list == nullptr || list->getCount() == 0 || list->get(list->getCount() - 1) < count;
+}
+
+bool zeVertexArrayHelper::isNonIndexed(const Attrs::zeGeometryAttr* attribute, Gfx::ZE_GFX_DRAW type)
+{
+    return attribute != nullptr && attribute->getPrimitiveType() == type && attribute->getIndexArray() == nullptr;
+}
+
+std::int32_t zeVertexArrayHelper::vertexCountOf(const Attrs::zeGeometryAttr* attribute)
+{
+    return attribute->getVertexArray() != nullptr ? attribute->getVertexArray()->getVertexCount() : 0;
+}
 
 zeSmartPointer<Gfx::zeVertexArray> zeVertexArrayHelper::createVertexArray(zeVertexFormat format, std::int32_t count,
                                                                            std::uint32_t usageFlags) const

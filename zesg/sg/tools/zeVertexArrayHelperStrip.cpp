@@ -2,7 +2,9 @@
 
 #include <zesg/sg/tools/zeVertexArrayHelper.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Qel::Sg {
@@ -29,6 +31,8 @@ struct zeStripTriangle
     std::uint32_t corner[3];
     std::int8_t degree;
     std::uint8_t active;
+    // Neighbours not yet in a strip, kept up to date as triangles are taken.
+    std::int8_t free;
 
     std::int32_t edgeTo(std::int32_t triangle) const
     {
@@ -41,7 +45,8 @@ class zeStripifier
 {
 public:
     zeStripifier(const Gfx::zeIndexArray* indices, std::uint32_t triangleCount, std::uint32_t vertexCount)
-        : _triangles(triangleCount), _remaining(vertexCount, 0), _firstUse(vertexCount + 1u, 0)
+        : _count(triangleCount), _triangles(std::make_unique_for_overwrite<zeStripTriangle[]>(triangleCount)),
+          _remaining(vertexCount, 0), _firstUse(vertexCount + 1u, 0)
     {
         read(indices);
         link();
@@ -65,13 +70,21 @@ private:
     void pushBucket(std::int32_t t, std::int32_t degree);
     void unlinkBucket(std::int32_t t);
     std::int32_t takeBucketHead() const;
-    std::int32_t activeNeighbours(std::int32_t t) const;
+    void take(std::int32_t t);
 
-    std::vector<zeStripTriangle> _triangles;
+    // Every field of a triangle is written when it is read in: the tables start uninitialised.
+    std::size_t _count;
+    std::unique_ptr<zeStripTriangle[]> _triangles;
     std::vector<std::uint32_t> _remaining;
-    // The triangles using vertex v are _uses[_firstUse[v]] ... _uses[_firstUse[v + 1] - 1].
+    // The triangles using vertex v are _uses[_firstUse[v]] ... _uses[_firstUse[v + 1] - 1]: each
+    // the triangle times 4 plus the corner v is in it, and the vertex before v in the triangle.
+    struct zeUse
+    {
+        std::uint32_t triangleAndCorner;
+        std::uint32_t before;
+    };
     std::vector<std::uint32_t> _firstUse;
-    std::vector<std::uint32_t> _uses;
+    std::unique_ptr<zeUse[]> _uses;
     std::int32_t _buckets[4] = {kNone, kNone, kNone, kNone};
     // The strips, one after another, and where each ends in _strips.
     std::vector<std::int32_t> _strips;
@@ -83,7 +96,7 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
     // The index array holds at least three indices per triangle (checked by the caller).
     const std::uint32_t* wide = const_cast<Gfx::zeIndexArray*>(indices)->getData32();
     const std::uint16_t* narrow = const_cast<Gfx::zeIndexArray*>(indices)->getData16();
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
     {
         zeStripTriangle& triangle = _triangles[t];
         for (std::size_t c = 0; c < 3; ++c)
@@ -99,21 +112,21 @@ void zeStripifier::read(const Gfx::zeIndexArray* indices)
             for (std::uint32_t v : triangle.corner)
                 ++_remaining[v];
     }
-    // The per-vertex triangle lists, in input order, packed into one array; each entry is the
-    // triangle times 4 plus the corner the vertex is in it.
+    // The per-vertex triangle lists, in input order, packed into one array.
     for (std::size_t v = 0; v < _remaining.size(); ++v)
         _firstUse[v + 1] = _firstUse[v] + _remaining[v];
-    _uses.resize(_firstUse.back());
+    _uses = std::make_unique_for_overwrite<zeUse[]>(_firstUse.back());
     std::vector<std::uint32_t> fill(_firstUse.begin(), _firstUse.end() - 1);
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
         if (_triangles[t].active)
-            for (std::uint32_t c = 0; c < 3; ++c)
-                _uses[fill[_triangles[t].corner[c]]++] = static_cast<std::uint32_t>(t) << 2 | c;
+            for (std::int32_t c = 0; c < 3; ++c)
+                _uses[fill[_triangles[t].corner[c]]++] = {static_cast<std::uint32_t>(t) << 2 | static_cast<std::uint32_t>(c),
+                                                          _triangles[t].corner[next2(c)]};
 }
 
 void zeStripifier::link()
 {
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
     {
         zeStripTriangle& triangle = _triangles[t];
         if (!triangle.active)
@@ -126,10 +139,12 @@ void zeStripifier::link()
             {
                 // Only an edge running the other way (b to a) joins two triangles of the same
                 // facing; in u it is the edge that ends at a's corner.
-                const auto u = static_cast<std::int32_t>(_uses[i] >> 2);
-                const std::int32_t f = next2(static_cast<std::int32_t>(_uses[i] & 3u));
+                if (_uses[i].before != b)
+                    continue;
+                const auto u = static_cast<std::int32_t>(_uses[i].triangleAndCorner >> 2);
+                const std::int32_t f = next2(static_cast<std::int32_t>(_uses[i].triangleAndCorner & 3u));
                 zeStripTriangle& other = _triangles[static_cast<std::size_t>(u)];
-                if (u != static_cast<std::int32_t>(t) && other.corner[f] == b && other.neighbour[f] == kNone)
+                if (u != static_cast<std::int32_t>(t) && other.neighbour[f] == kNone)
                 {
                     other.neighbour[f] = static_cast<std::int32_t>(t);
                     triangle.neighbour[e] = u;
@@ -143,9 +158,12 @@ void zeStripifier::link()
 
 void zeStripifier::fillBuckets()
 {
-    for (std::size_t t = 0; t < _triangles.size(); ++t)
+    for (std::size_t t = 0; t < _count; ++t)
+    {
+        _triangles[t].free = _triangles[t].degree;
         if (_triangles[t].active)
             pushBucket(static_cast<std::int32_t>(t), _triangles[t].degree);
+    }
 }
 
 void zeStripifier::pushBucket(std::int32_t t, std::int32_t degree)
@@ -178,17 +196,20 @@ std::int32_t zeStripifier::takeBucketHead() const
     return kNone;
 }
 
-std::int32_t zeStripifier::activeNeighbours(std::int32_t t) const
+void zeStripifier::take(std::int32_t t)
 {
-    std::int32_t count = 0;
-    for (std::int32_t n : _triangles[static_cast<std::size_t>(t)].neighbour)
-        count += n != kNone && _triangles[static_cast<std::size_t>(n)].active;
-    return count;
+    zeStripTriangle& triangle = _triangles[static_cast<std::size_t>(t)];
+    triangle.active = 0;
+    unlinkBucket(t);
+    triangle.degree = 0;
+    for (std::int32_t n : triangle.neighbour)
+        if (n != kNone)
+            --_triangles[static_cast<std::size_t>(n)].free;
 }
 
 void zeStripifier::build()
 {
-    _strips.reserve(_triangles.size());
+    _strips.reserve(_count);
     std::int32_t prev = kNone;
     std::int32_t following = kNone;
     std::int32_t position = 0;
@@ -203,10 +224,8 @@ void zeStripifier::build()
             if (cur == kNone)
                 break;
         }
+        take(cur);
         zeStripTriangle& triangle = _triangles[static_cast<std::size_t>(cur)];
-        triangle.active = 0;
-        unlinkBucket(cur);
-        triangle.degree = 0;
 
         // Penalties: A for leaving behind the corner with more remaining uses, B for a neighbour
         // that others could still reach, C for a turn that needs a swap.
@@ -235,8 +254,8 @@ void zeStripifier::build()
             const std::int32_t n = triangle.neighbour[e];
             if (n == kNone || n == prev || !_triangles[static_cast<std::size_t>(n)].active)
                 continue;
-            const std::int32_t c = activeNeighbours(n);
             zeStripTriangle& candidate = _triangles[static_cast<std::size_t>(n)];
+            const std::int32_t c = candidate.free;
             if (candidate.degree != c)
             {
                 unlinkBucket(n);
@@ -315,6 +334,20 @@ void zeStripifier::emit(std::vector<std::uint32_t>& indices, std::vector<std::ui
     }
 }
 
+/// The largest of the first `count` indices (which exist), read at their width.
+std::uint32_t largestIndex(const Gfx::zeIndexArray* indices, std::size_t count)
+{
+    auto* array = const_cast<Gfx::zeIndexArray*>(indices);
+    std::uint32_t largest = 0;
+    if (const std::uint32_t* wide = array->getData32())
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max(largest, wide[i]);
+    else if (const std::uint16_t* narrow = array->getData16())
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max<std::uint32_t>(largest, narrow[i]);
+    return largest;
+}
+
 } // namespace
 
 bool zeVertexArrayHelper::strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Attrs::zeGeometryAttr>& output)
@@ -330,7 +363,7 @@ bool zeVertexArrayHelper::strip(Attrs::zeGeometryAttr* input, zeSmartPointer<Att
     const Gfx::zeIndexArray* source = input->getIndexArray();
     const auto vertexCount = static_cast<std::uint32_t>(vertices->getVertexCount());
     if (source == nullptr || static_cast<std::uint64_t>(input->getPrimitiveCount()) * 3 > static_cast<std::uint64_t>(source->getIndexCount()) ||
-        source->findMaxIndex() >= static_cast<std::int64_t>(vertexCount))
+        largestIndex(source, 3 * static_cast<std::size_t>(input->getPrimitiveCount())) >= vertexCount)
         return false;
 
     std::vector<std::uint32_t> indices;
