@@ -2,6 +2,9 @@
 
 #include <zesg/platform/attrs/zePrimitiveAttr.h>
 #include <zesg/platform/attrs/zeTextureBindAttr.h>
+#include <zesg/sg/deform/zeMorphInstance.h>
+#include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -11,6 +14,35 @@
 #include <vector>
 
 namespace Qel::Apps {
+
+namespace {
+
+void countDeformable(const Sg::zeNode* node, zeSceneStats& stats, std::unordered_set<const void*>& seen)
+{
+    if (const auto* morph = Sg::zeMorphInstance::dynamicCast(node))
+    {
+        ++stats.morphInstances;
+        stats.morphTargets += morph->getCoefficientCount();
+    }
+    else if (const auto* device = Sg::zeMorphInstance2::dynamicCast(node))
+    {
+        ++stats.morphInstances;
+        stats.morphTargets += device->getCoefficient() != nullptr ? device->getCoefficient()->getCount() : 0;
+    }
+    else if (const auto* mesh = Sg::zeMultiResolutionMeshInstance::dynamicCast(node))
+    {
+        ++stats.multiResolutionMeshes;
+        const Sg::zeMultiResolutionMeshCore* core = mesh->getMultiResolutionMeshCore();
+        if (core != nullptr && seen.insert(core).second)
+        {
+            ++stats.multiResolutionCores;
+            stats.fullTriangles += core->getMaximumPolygonCount();
+            stats.coarsestTriangles += core->getMinimumPolygonCount();
+        }
+    }
+}
+
+} // namespace
 
 zeSceneStats zeSceneStats::count(Sg::zeNode* root)
 {
@@ -31,6 +63,7 @@ zeSceneStats zeSceneStats::count(Sg::zeNode* root)
         {
             ++stats.geometries;
             stats.triangles += geometry->getTotalTriangles();
+            countDeformable(geometry, stats, seen);
             for (std::int32_t i = 0; i < geometry->getGeometryAttrCount(); ++i)
                 if (const auto* strips = Attrs::zePrimitiveAttr::dynamicCast(geometry->getGeometryAttr(i));
                     strips != nullptr && strips->getPrimitiveType() == Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS)

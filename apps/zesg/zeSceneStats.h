@@ -16,6 +16,14 @@ struct zeSceneStats
     std::int64_t textures = 0;
     std::int64_t cameras = 0;
     std::int64_t lights = 0;
+    /// Morph instances (CPU and device-side) and the targets of their bases.
+    std::int64_t morphInstances = 0;
+    std::int64_t morphTargets = 0;
+    /// Multi-resolution mesh instances, their cores and the cores' full and coarsest triangles.
+    std::int64_t multiResolutionMeshes = 0;
+    std::int64_t multiResolutionCores = 0;
+    std::int64_t fullTriangles = 0;
+    std::int64_t coarsestTriangles = 0;
     std::int64_t strips = 0; ///< triangle strips drawn by the geometry
 
     /// Counts the graph below `root` (walked with a stack of its own, cycles counted once).

@@ -5,6 +5,7 @@
 #include "apps/zesg/zeGraphStripper.h"
 #include "apps/zesg/zeImportCeiling.h"
 #include "apps/zesg/zeSceneStats.h"
+#include "apps/zesg/zeSimplifyScene.h"
 #include "apps/zesg/zeViewScript.h"
 #include "apps/zesg/zeViewer.h"
 #include <zesg/import/zeSceneFile.h>
@@ -43,6 +44,7 @@ const char kUsage[] =
     "  print FILE                           print the outline of a scene or model file's graph\n"
     "  info FILE                            count what a scene or model file holds\n"
     "  strip FILE -o SCENE.zeb              turn the triangle lists of a scene or model file into strips\n"
+    "  simplify FILE --ratio R -o SCENE.zeb turn its meshes into multi-resolution meshes\n"
     "  --version                            print the version\n"
     "\n"
     "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
@@ -143,6 +145,15 @@ const char kStripUsage[] =
     "the scene file. Prints the triangles, strips and indices written and the time stripping took;\n"
     "on large inputs a progress line on the standard error stream tells how far it got.\n";
 
+const char kSimplifyUsage[] =
+    "usage: zesg simplify MODEL|SCENE --ratio R -o SCENE.zeb\n"
+    "\n"
+    "Simplifies every triangle mesh of a model or scene file by edge collapse into a\n"
+    "multi-resolution mesh, drawn at full resolution near it and down to R (0 < R <= 1) of its\n"
+    "triangles far from it, and writes the scene file. Prints the meshes, their triangles and the\n"
+    "time it took; a line on the standard error stream tells the progress on large inputs.\n"
+    "Skinned meshes and meshes of more than 65,536 vertices are left as they are.\n";
+
 /// The most instances render draws unless told otherwise: shared groups can make a file of a few
 /// hundred bytes stand for billions.
 constexpr std::uint64_t kDefaultMaxInstances = 10000000;
@@ -170,6 +181,8 @@ struct Options
     std::string script;
     std::string dump;
     bool renderOptions = false;
+    /// The share of the triangles simplify keeps at the coarsest; negative when not given.
+    double ratio = -1;
     /// The memory a model import may take, in MiB.
     std::uint64_t importMemory = 4096;
 };
@@ -261,6 +274,11 @@ constexpr Option kOptions[] = {
      }},
     {"--dump", true, true, [](std::string_view value, Options& options) {
          options.dump = value;
+         return std::string();
+     }},
+    {"--ratio", true, false, [](std::string_view value, Options& options) {
+         if (!parseNumber(value, options.ratio) || !(options.ratio > 0 && options.ratio <= 1))
+             return std::string("--ratio takes a number above 0 and at most 1");
          return std::string();
      }},
     {"--max-import-memory", true, false, [](std::string_view value, Options& options) {
@@ -639,6 +657,14 @@ int info(const Options& options)
                 static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
                 static_cast<long long>(stats.lights), static_cast<long long>(stats.strips),
                 static_cast<unsigned long long>(Sg::zeGetInstanceCount(loaded.root)));
+    if (stats.morphInstances > 0)
+        std::printf("morph instances: %lld (%lld targets)\n", static_cast<long long>(stats.morphInstances),
+                    static_cast<long long>(stats.morphTargets));
+    if (stats.multiResolutionMeshes > 0)
+        std::printf("multi-resolution meshes: %lld (%lld cores: %lld triangles at full resolution, %lld at the "
+                    "coarsest)\n",
+                    static_cast<long long>(stats.multiResolutionMeshes), static_cast<long long>(stats.multiResolutionCores),
+                    static_cast<long long>(stats.fullTriangles), static_cast<long long>(stats.coarsestTriangles));
     if (loaded.sceneInfo)
         printSceneInfo(*loaded.sceneInfo);
     printNotes(file, loaded.notes);
@@ -682,6 +708,39 @@ int strip(const Options& options)
     return 0;
 }
 
+/// Above this many triangles simplify tells its progress.
+constexpr std::int64_t kSimplifyProgressTriangles = 200000;
+
+int simplify(const Options& options)
+{
+    if (options.files.size() != 1 || options.output.empty() || options.renderOptions || options.ratio < 0)
+        return fail("simplify takes one file, --ratio R and -o SCENE.zeb (zesg simplify --help)", kUsageError);
+    if (!hasExtension(options.output, ".zeb"))
+        return fail(options.output + ": scene files are written as ZEB; name the output .zeb", kUsageError);
+    const std::string& file = options.files[0];
+    std::string error;
+    Import::zeSceneFile::Loaded loaded = loadFile(file, options, error);
+    if (!loaded.root)
+        return fail(error);
+    const bool large = Apps::zeSceneStats::count(loaded.root).triangles > kSimplifyProgressTriangles;
+    Apps::zeSimplifyReport report;
+    zeSmartPointer<Sg::zeNode> root =
+        Apps::zeSimplifyScene(loaded.root, options.ratio, report, [large](std::int64_t done, std::int64_t total) {
+            if (large)
+                std::fprintf(stderr, "\rsimplify: %lld of %lld geometries%s", static_cast<long long>(done),
+                             static_cast<long long>(total), done == total ? "\n" : "");
+        });
+    if (!Import::zeSceneFile::save(root, options.output, error))
+        return fail(error);
+    std::printf("%s: written from %s: %lld meshes simplified (%lld left as they were), %lld triangles, "
+                "%lld at the coarsest (ratio %g), in %.3f s (%.2f M triangles per second)\n",
+                options.output.c_str(), file.c_str(), static_cast<long long>(report.meshes),
+                static_cast<long long>(report.skipped), static_cast<long long>(report.inputTriangles),
+                static_cast<long long>(report.coarsestTriangles), options.ratio, report.seconds,
+                report.seconds > 0 ? static_cast<double>(report.inputTriangles) / report.seconds / 1e6 : 0.0);
+    return 0;
+}
+
 /// A command, its usage and what runs it.
 struct Command
 {
@@ -698,6 +757,7 @@ constexpr Command kCommands[] = {
     {"print", kPrintUsage, print},
     {"info", kInfoUsage, info},
     {"strip", kStripUsage, strip},
+    {"simplify", kSimplifyUsage, simplify},
 };
 
 bool isHelp(const char* argument)

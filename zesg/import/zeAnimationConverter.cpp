@@ -159,7 +159,8 @@ bool zeAnimationConverter::drives(const aiNode& node) const
 void zeAnimationConverter::attach(Sg::zeNode* hierarchy, std::vector<std::string>& notes) const
 {
     for (const zeAnimationSummary& summary : _summaries)
-        if (!summary.played)
+        // Morph channels play whichever animation holds them (see zeMorphConverter).
+        if (!summary.played && summary.nodeChannels > 0)
             notes.push_back("animation " + quoted(summary.name.c_str()) + " not played: a transform plays one animation, the first");
     if (_played == nullptr)
         return;
@@ -186,9 +187,9 @@ void zeAnimationConverter::attach(Sg::zeNode* hierarchy, std::vector<std::string
         }
         transform->setTransformSource(sequence);
     }
-    if (_played->mNumMeshChannels + _played->mNumMorphMeshChannels > 0)
-        notes.push_back("skipped the " + std::to_string(_played->mNumMeshChannels + _played->mNumMorphMeshChannels) +
-                        " mesh and morph channels of animation " + quoted(_played->mName.C_Str()));
+    if (_played->mNumMeshChannels > 0)
+        notes.push_back("skipped the " + std::to_string(_played->mNumMeshChannels) + " mesh channels of animation " +
+                        quoted(_played->mName.C_Str()));
 }
 
 zeSmartPointer<zeTransformSequence1_5> zeAnimationConverter::convertChannel(const aiNodeAnim& channel,

@@ -138,7 +138,7 @@ bool isClosed(const aiMesh& mesh)
 } // namespace
 
 zeSceneConverter::zeSceneConverter(const aiScene& scene, std::string folder)
-    : _scene(scene), _textures(scene, std::move(folder)), _materials(_textures), _animations(scene)
+    : _scene(scene), _textures(scene, std::move(folder)), _materials(_textures), _animations(scene), _morphs(scene)
 {
     for (std::uint32_t i = 0; i < scene.mNumCameras; ++i)
         if (scene.mCameras[i] != nullptr)
@@ -265,9 +265,13 @@ Sg::zeNode* zeSceneConverter::meshGraph(std::uint32_t index, std::string& error)
     Attrs::zeAttrList* attributes = shape ? materialAttributes(mesh.mMaterialIndex, error) : nullptr;
     if (attributes == nullptr)
         return nullptr;
-    zeSmartPointer<Sg::zeGeometry> geometry = Sg::zeGeometry::_instantiateRef();
-    geometry->setName(mesh.mName.C_Str());
-    geometry->addGeometryAttr(shape);
+    zeSmartPointer<Sg::zeGeometry> geometry = _morphs.convert(mesh, index, *shape, _notes).get();
+    if (!geometry)
+    {
+        geometry = Sg::zeGeometry::_instantiateRef();
+        geometry->setName(mesh.mName.C_Str());
+        geometry->addGeometryAttr(shape);
+    }
     zeSmartPointer<Sg::zeAttrSet> material = Sg::zeAttrSet::_instantiateRef();
     material->setName(_scene.mMaterials[mesh.mMaterialIndex]->GetName().C_Str());
     // Each attribute set owns its list; meshes of one material share the attributes it holds.
@@ -456,7 +460,8 @@ void zeSceneConverter::noteSkippedContent()
         _notes.push_back("skipped the skins of " + counted(skinned, "mesh", "meshes") + " (" + counted(bones, "bone") +
                          "): drawn in their rest pose");
     if (morphed > 0)
-        _notes.push_back("skipped " + counted(targets, "morph target") + " of " + counted(morphed, "mesh", "meshes"));
+        _notes.push_back("imported " + counted(targets, "morph target") + " of " + counted(morphed, "mesh", "meshes") +
+                         " as morph instances");
     std::uint64_t otherLights = 0;
     for (std::uint32_t i = 0; i < _scene.mNumLights; ++i)
         if (_scene.mLights[i] != nullptr &&

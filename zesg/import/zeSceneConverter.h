@@ -2,6 +2,7 @@
 
 #include <zesg/import/zeAnimationConverter.h>
 #include <zesg/import/zeMaterialConverter.h>
+#include <zesg/import/zeMorphConverter.h>
 #include <zesg/import/zeTextureLoader.h>
 #include <zesg/platform/attrs/zeLightAttr.h>
 #include <zesg/platform/core/zeSmartPointer.h>
@@ -72,6 +73,7 @@ private:
     zeTextureLoader _textures;
     zeMaterialConverter _materials;
     zeAnimationConverter _animations;
+    zeMorphConverter _morphs;
     std::map<std::uint32_t, zeSmartPointer<Sg::zeAttrSet>> _meshGraphs;
     std::map<std::uint32_t, zeSmartPointer<Attrs::zeAttrList>> _materialLists;
     /// The cameras and lights by the name of the node they belong to, until they are placed.

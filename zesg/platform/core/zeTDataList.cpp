@@ -5,6 +5,7 @@
 namespace Qel::Core {
 
 ZE_DEFINE_OBJECT(zeIntList)
+ZE_DEFINE_OBJECT(zeIntListList, zeIntList)
 ZE_DEFINE_OBJECT(zeUnsignedIntList)
 ZE_DEFINE_OBJECT(zeUnsignedShortList)
 ZE_DEFINE_OBJECT(zeUnsignedCharList)

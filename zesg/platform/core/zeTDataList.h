@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zesg/platform/core/zeDataList.h>
+#include <zesg/platform/core/zeTObjectList.h>
 
 #include <cstdint>
 #include <cstring>
@@ -99,6 +100,12 @@ protected:
 class zeIntList : public zeTDataList<std::int32_t>
 {
     ZE_OBJECT(zeIntList, zeDataList)
+};
+
+/// A counted list of int lists (one vertex index list per morph target, for example).
+class zeIntListList : public zeTObjectList<zeIntList, zeObjectList>
+{
+    ZE_OBJECT(zeIntListList, zeObjectList)
 };
 
 class zeUnsignedIntList : public zeTDataList<std::uint32_t>

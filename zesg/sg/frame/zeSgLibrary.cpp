@@ -33,6 +33,15 @@
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeCompiledTransform.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
+#include <zesg/sg/deform/zeHeap.h>
+#include <zesg/sg/deform/zeHeapable.h>
+#include <zesg/sg/deform/zeMorphBase.h>
+#include <zesg/sg/deform/zeMorphInstance.h>
+#include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMorphSequence.h>
+#include <zesg/sg/deform/zeMorphSequenceData.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshCore.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/frame/zeSgDefs.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
@@ -159,11 +168,22 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeGraphPath::arkRegister,
     &Sg::zeGroup::arkRegister,
     &Sg::zeHashedUserInfo::arkRegister,
+    &Sg::zeHeap::arkRegister,
+    &Sg::zeHeapableList::arkRegister,
+    &Sg::zeHeapable::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
+    &Sg::zeMorphBase::arkRegister,
+    &Sg::zeMorphInstance::arkRegister,
+    &Sg::zeMorphInstance2::arkRegister,
+    &Sg::zeMorphSequence::arkRegister,
+    &Sg::zeMorphSequenceDataList::arkRegister,
+    &Sg::zeMorphSequenceData::arkRegister,
+    &Sg::zeMultiResolutionMeshInstance::arkRegister,
+    &Sg::zeMultiResolutionMeshCore::arkRegister,
     &Sg::zeIntersectPathList::arkRegister,
     &Sg::zeNonRefCountedNodeList::arkRegister,
     &Sg::zeNodeListList::arkRegister,

@@ -15,6 +15,9 @@
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
+#include <zesg/sg/deform/zeMorphInstance.h>
+#include <zesg/sg/deform/zeMorphInstance2.h>
+#include <zesg/sg/deform/zeMultiResolutionMeshInstance.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -31,6 +34,7 @@
 #include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
+#include <zesg/sg/traversal/zeCommonTraversalDeformHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
@@ -53,6 +57,9 @@ namespace {
 // The handler rows, most derived classes first: a node class takes the handler of the first row
 // whose class it is or derives from, and keeps the rule of zeTraversal when it matches none.
 const zeTraversalRule kHandlerRows[] = {
+    {&zeMultiResolutionMeshInstance::getClassTypeLazy, &zeCommonTraverseMultiResolutionMeshInstance},
+    {&zeMorphInstance::getClassTypeLazy, &zeCommonTraverseMorphInstance},
+    {&zeMorphInstance2::getClassTypeLazy, &zeCommonTraverseMorphInstance2},
     {&zeLod::getClassTypeLazy, &zeCommonTraverseLod},
     {&zeLightStateSet::getClassTypeLazy, &zeCommonTraverseLightStateSet},
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
