@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zesg/platform/core/zeDataList.h>
+#include <zesg/platform/core/zeTObjectList.h>
 
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,12 @@ class zePointerList : public zeTDataList<void*>
 
 public:
     static void arkRegisterUser();
+};
+
+/// A counted list of pointer lists (run-time only, like its elements).
+class zePointerListList : public zeTObjectList<zePointerList, zeObjectList>
+{
+    ZE_OBJECT(zePointerListList, zeObjectList)
 };
 
 } // namespace Qel::Core
