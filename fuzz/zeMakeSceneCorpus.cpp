@@ -1,8 +1,10 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
 // with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
-// probe and traversal. The other seeds are scenes `zesg import` wrote from small models.
+// probe and traversal, and scene descriptions (user info, scene info, graph paths, node
+// references). The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
@@ -117,6 +119,9 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

@@ -36,6 +36,7 @@
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeDOFCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGraphPath.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
@@ -64,6 +65,16 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/scene/zeHashedUserInfo.h>
+#include <zesg/sg/scene/zeNodeRefResolver.h>
+#include <zesg/sg/scene/zeProperty.h>
+#include <zesg/sg/scene/zePropertyKey.h>
+#include <zesg/sg/scene/zePropertyValue.h>
+#include <zesg/sg/scene/zeSceneInfo.h>
+#include <zesg/sg/scene/zeSimpleUserInfo.h>
+#include <zesg/sg/scene/zeStringKey.h>
+#include <zesg/sg/scene/zeStringValue.h>
+#include <zesg/sg/scene/zeUserInfo.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -118,7 +129,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
+    &Sg::zeGraphPathList::arkRegister,
+    &Sg::zeGraphPath::arkRegister,
     &Sg::zeGroup::arkRegister,
+    &Sg::zeHashedUserInfo::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
@@ -129,7 +143,13 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeNodeListList::arkRegister,
     &Sg::zeNodeList::arkRegister,
     &Sg::zeNode::arkRegister,
+    &Sg::zeNodeRefResolver::arkRegister,
     &Sg::zeOverrideAttrSet::arkRegister,
+    &Sg::zePropertyList::arkRegister,
+    &Sg::zeProperty::arkRegister,
+    &Sg::zePropertyKey::arkRegister,
+    &Sg::zePropertyValue::arkRegister,
+    &Sg::zeSceneInfo::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,
@@ -141,11 +161,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightStateAttrPool::arkRegister,
     &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
     &Sg::zeTraversalFunctionList::arkRegister,
+    &Sg::zeSimpleUserInfo::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,
     &Sg::zeRenderPackage::arkRegister,
     &Sg::zeStaticGraph::arkRegister,
+    &Sg::zeStringKey::arkRegister,
+    &Sg::zeStringValue::arkRegister,
     &Sg::zeSwitch::arkRegister,
     &Sg::zeTimeSwitch::arkRegister,
     &Sg::zeSpecialDoubleList::arkRegister,
@@ -165,6 +188,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSource::arkRegister,
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTraversal::arkRegister,
+    &Sg::zeUserInfo::arkRegister,
 };
 
 } // namespace
