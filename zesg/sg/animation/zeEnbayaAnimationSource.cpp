@@ -108,8 +108,7 @@ void zeEnbayaAnimationSource::releaseOwnContext()
 
 bool zeEnbayaAnimationSource::setStream(const std::uint8_t* bytes, std::size_t size)
 {
-    _stream.close();
-    _damaged = false;
+    forgetStream();
     if (size > static_cast<std::size_t>(INT32_MAX) ||
         !_enbayaAnimationStream.resize(static_cast<std::int32_t>(size), getMemoryPool()))
         return false;
@@ -242,11 +241,29 @@ void zeEnbayaAnimationSource::userDeallocateFields()
     zeObject::userDeallocateFields();
 }
 
+void zeEnbayaAnimationSource::forgetStream()
+{
+    _stream.close();
+    _damaged = false;
+    _lastUpdateTime = -1;
+}
+
+void zeEnbayaAnimationSource::userCopyDeep(const Core::zeObject* source)
+{
+    zeObject::userCopyDeep(source);
+    forgetStream();
+}
+
+void zeEnbayaAnimationSource::userCopyShallow(const Core::zeObject* source)
+{
+    zeObject::userCopyShallow(source);
+    forgetStream();
+}
+
 void zeEnbayaAnimationSource::postFileRead()
 {
     zeObject::postFileRead();
-    _stream.close();
-    _damaged = false;
+    forgetStream();
     makeUsable();
 }
 

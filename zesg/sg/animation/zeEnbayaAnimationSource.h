@@ -83,6 +83,12 @@ public:
 
     void userResetFields(bool fromFile) override;
     void userDeallocateFields() override;
+    /// A copy's bytes are checked again before they are decoded (they may sit where the old ones
+    /// did).
+    void userCopyDeep(const Core::zeObject* source) override;
+    void userCopyShallow(const Core::zeObject* source) override;
+    /// Checks the stream read (the bytes changed behind the source: call it, or setStream, after
+    /// writing _enbayaAnimationStream directly).
     void postFileRead() override;
 
     static constexpr std::uint8_t kDefaultMethods[3] = {LINEAR, SLERP, LINEAR};
@@ -103,6 +109,7 @@ private:
     /// The keys of `track` around the mapped `time` and their fraction; false when none.
     bool keysAt(long long time, int track, const zeEnbayaKey*& a, const zeEnbayaKey*& b, float& f);
     void releaseOwnContext();
+    void forgetStream();
 
     static inline zeEnbayaContext* currentContext = nullptr;
 
