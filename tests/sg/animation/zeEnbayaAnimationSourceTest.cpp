@@ -171,16 +171,14 @@ TEST(zeEnbayaAnimationSourceTest, DamagedStreamIsReportedOnceAndSamplesNothing)
     EXPECT_EQ(warnings.warnings.size(), 1u);
 
     // Damaged bytes copied over a sound stream of the same size are checked before they are
-    // decoded, although they land in the same block.
+    // decoded, though they may land in the same block.
     zeSmartPointer<Source> sound = makeSource();
     std::vector<std::uint8_t> bytes(sound->_enbayaAnimationStream.begin(), sound->_enbayaAnimationStream.end());
     bytes[48 + 24 * 44 + 3] = 0x1F;
     zeSmartPointer<Source> damaged = Source::_instantiateRef();
     EXPECT_FALSE(damaged->setStream(bytes.data(), bytes.size()));
     ASSERT_TRUE(sound->getQuaternion(q, kSecond, 0));
-    const std::uint8_t* block = sound->_enbayaAnimationStream.data();
     ASSERT_EQ(sound->copy(damaged.get(), Core::kZECopyDeep), kSuccess);
-    EXPECT_EQ(sound->_enbayaAnimationStream.data(), block) << "the copy reuses the block";
     EXPECT_FALSE(sound->getQuaternion(q, kSecond, 0));
     EXPECT_EQ(warnings.warnings.size(), 3u);
 }

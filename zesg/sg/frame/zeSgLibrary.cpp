@@ -26,6 +26,7 @@
 #include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeEnbayaAnimationSource.h>
+#include <zesg/sg/animation/zeEnbayaAnimationState.h>
 #include <zesg/sg/animation/zeEnbayaContextPool.h>
 #include <zesg/sg/animation/zeEnbayaTransformSource.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
@@ -146,6 +147,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeEnbayaAnimationSource::arkRegister,
+    &Sg::zeEnbayaAnimationState::arkRegister,
     &Sg::zeEnbayaContextPool::arkRegister,
     &Sg::zeEnbayaTransformSource::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
