@@ -3,6 +3,7 @@
 #include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
 #include <zesg/sg/animation/zeEnbayaAnimationSource.h>
+#include <zesg/sg/animation/zeEnbayaAnimationState.h>
 #include <zesg/sg/animation/zeEnbayaTransformSource.h>
 
 #include <cmath>
@@ -82,6 +83,10 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzEnbayaSeeds()
     source->setPlayMode(zeEnbayaAnimationSource::BOUNCE);
     source->replaceSources(animation.get());
     seeds.emplace_back("enbaya-animation", single(animation.get(), "walk"));
+    zeSmartPointer<Sg::zeEnbayaAnimationState> state = Sg::zeEnbayaAnimationState::_instantiateRef();
+    state->configure(animation.get(), Sg::zeAnimationState::kBlend, Sg::zeAnimationState::kEaseIn,
+                     Sg::zeAnimationState::kPlaying);
+    seeds.emplace_back("enbaya-animation-state", single(state.get(), "walking"));
 
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 9);
     seeds.emplace_back("enbaya-stream-cut-short", single(makeSource(cut).get(), "cut"));
@@ -101,6 +106,20 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzEnbayaSeeds()
 
 void zeFuzzExerciseEnbaya(Core::zeObject* object)
 {
+    if (auto* state = Sg::zeEnbayaAnimationState::dynamicCast(object))
+    {
+        // Read while streams are enabled, the state activated itself; play it once.
+        state->activate();
+        state->preVisit();
+        for (int t = 0; state->getAnimation() != nullptr && t < state->getAnimation()->getTrackCount() && t < 64; ++t)
+            if (Sg::zeTransformSource* source = state->getAnimation()->getAnimationTrack(t)->getSource())
+            {
+                Math::zeMatrix44f m;
+                source->getMatrix(m, 1LL << 28);
+            }
+        state->postVisit();
+        state->deactivate();
+    }
     auto* source = zeEnbayaAnimationSource::dynamicCast(object);
     if (source == nullptr)
         return;

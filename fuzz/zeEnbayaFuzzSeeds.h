@@ -14,10 +14,11 @@ namespace Qel::Fuzz {
 /// frames in small blocks, a single frame, one long track, rotations that jump every frame.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> zeFuzzStreamSeeds();
 /// Scene-file seeds of animation streams: an animation whose tracks play a stream through
-/// transform sources, a source whose stream is cut short, one whose block table names bits
+/// transform sources, a state playing it, a source whose stream is cut short, one whose block table names bits
 /// beyond its data, and a transform source of a track the stream lacks.
 std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzEnbayaSeeds();
-/// Samples an animation source of a file at times across the 64-bit range, in every play mode.
+/// Plays a stream state of a file once; samples an animation source of a file at times across
+/// the 64-bit range, in every play mode.
 void zeFuzzExerciseEnbaya(Core::zeObject* object);
 
 } // namespace Qel::Fuzz
