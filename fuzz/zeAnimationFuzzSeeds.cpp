@@ -1,6 +1,7 @@
 #include "fuzz/zeAnimationFuzzSeeds.h"
 
 #include "fuzz/zeAnimationDataFuzzSeeds.h"
+#include "fuzz/zeEnbayaFuzzSeeds.h"
 
 #include <zesg/platform/core/zeReferenceWalk.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
@@ -133,6 +134,8 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzSceneGraphSeeds()
     seeds.emplace_back("empty-sequence", single(empty, "empty"));
     for (auto& seed : zeFuzzAnimationDataSeeds())
         seeds.push_back(std::move(seed));
+    for (auto& seed : zeFuzzEnbayaSeeds())
+        seeds.push_back(std::move(seed));
     return seeds;
 }
 
@@ -153,6 +156,7 @@ void zeFuzzExercise(const Core::zeZEBContents& contents)
             continue;
         exercise(object);
         zeFuzzExerciseAnimationData(object);
+        zeFuzzExerciseEnbaya(object);
         Core::zeForEachCountedReference(object, false, [&pending](Core::zeObject* child) { pending.push_back(child); });
     }
 }

@@ -1,11 +1,13 @@
-// Replays the corpora of the scene, TGA and picture fuzzers: their seeds and the inputs that once broke
+// Replays the corpora of the scene, TGA, picture and stream fuzzers: their seeds and the inputs that once broke
 // something, kept as fixtures.
 
 #include "fuzz/zeSceneExercise.h"
+#include "fuzz/zeStreamExercise.h"
 #include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/gfx/zeImage.h>
 #include <zesg/platform/gl/zeImageFile.h>
+#include <zesg/sg/animation/zeEnbayaStream.h>
 
 #include "tests/support/zeWarningCollector.h"
 
@@ -74,6 +76,19 @@ TEST(zeFuzzCorpus, EveryPNGOrJPEGPictureDecodesOrFailsCleanly)
         std::string error;
         const bool decoded = Qel::Gfx::zeImageFile::decode(bytes.data(), bytes.size(), name.c_str(), error) != nullptr;
         EXPECT_TRUE(startsWith(name, "seed") ? decoded : decoded || !error.empty()) << name << ": " << error;
+    }));
+}
+
+// Seeds open as streams; every input bears the lookups of the fuzzer.
+TEST(zeFuzzCorpus, EveryAnimationStreamOpensOrIsRefusedAndDecodesSafely)
+{
+    EXPECT_TRUE(forEachInput("stream", [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        Qel::Sg::zeEnbayaStream stream;
+        if (startsWith(name, "seed-"))
+        {
+            EXPECT_TRUE(stream.open(bytes.data(), bytes.size())) << name;
+        }
+        Qel::Fuzz::zeFuzzExerciseStream(bytes.data(), bytes.size());
     }));
 }
 

@@ -14,6 +14,7 @@ ZE_DEFINE_OBJECT(zeLongList)
 ZE_DEFINE_OBJECT(zeDoubleList)
 ZE_DEFINE_OBJECT(zeMetaObjectList)
 ZE_DEFINE_OBJECT(zePointerList)
+ZE_DEFINE_OBJECT(zePointerListList, zePointerList)
 
 void zeMetaObjectList::arkRegisterUser()
 {

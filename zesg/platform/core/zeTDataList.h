@@ -156,4 +156,10 @@ public:
     static void arkRegisterUser();
 };
 
+/// A counted list of pointer lists (run-time only, like its elements).
+class zePointerListList : public zeTObjectList<zePointerList, zeObjectList>
+{
+    ZE_OBJECT(zePointerListList, zeObjectList)
+};
+
 } // namespace Qel::Core

@@ -24,6 +24,10 @@
 #include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
+#include <zesg/sg/animation/zeEnbayaAnimationSource.h>
+#include <zesg/sg/animation/zeEnbayaAnimationState.h>
+#include <zesg/sg/animation/zeEnbayaContextPool.h>
+#include <zesg/sg/animation/zeEnbayaTransformSource.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
@@ -161,6 +165,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompressedAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
+    &Sg::zeEnbayaAnimationSource::arkRegister,
+    &Sg::zeEnbayaAnimationState::arkRegister,
+    &Sg::zeEnbayaContextPool::arkRegister,
+    &Sg::zeEnbayaTransformSource::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
