@@ -231,9 +231,19 @@ TEST(zeFolder, ContainedFilePathRefusesNamesLeavingTheFolder)
     EXPECT_NE(folder->getContainedFilePath("./sub/b.vs"), "");
     EXPECT_NE(folder->getContainedFilePath("in.vs"), "") << "a link that stays inside is fine";
     std::string absolute = (base / "secret.txt").string();
-    for (const char* refused : {"", "../secret.txt", "sub/../a.vs", "out.vs", "up/secret.txt", absolute.c_str(), "/etc/passwd", "sub\\b.vs", "C:a.vs", "sub",
-                                "missing.vs"})
-        EXPECT_EQ(folder->getContainedFilePath(refused), "") << refused;
+    for (const char* refused :
+         {"", "../secret.txt", "sub/../a.vs", "out.vs", "up/secret.txt", absolute.c_str(), "/etc/passwd", "sub\\b.vs", "C:a.vs"})
+    {
+        bool wasRefused = false;
+        EXPECT_EQ(folder->getContainedFilePath(refused, &wasRefused), "") << refused;
+        EXPECT_TRUE(wasRefused) << refused;
+    }
+    for (const char* missing : {"sub", "missing.vs", "sub/missing.vs"})
+    {
+        bool wasRefused = true;
+        EXPECT_EQ(folder->getContainedFilePath(missing, &wasRefused), "") << missing;
+        EXPECT_FALSE(wasRefused) << missing;
+    }
     EXPECT_EQ(folder->getContainedFilePath(nullptr), "");
     std::filesystem::remove_all(base);
 }

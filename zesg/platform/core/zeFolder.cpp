@@ -55,9 +55,12 @@ bool zeFolder::hasFile(const char* fileName) const
     return fileName != nullptr && exists() && std::filesystem::is_regular_file(getFilePath(fileName), error);
 }
 
-std::string zeFolder::getContainedFilePath(const char* fileName) const
+std::string zeFolder::getContainedFilePath(const char* fileName, bool* refused) const
 {
-    if (fileName == nullptr || *fileName == '\0' || !exists() || std::strpbrk(fileName, "\\:") != nullptr)
+    bool ignored = false;
+    bool& refusedName = refused != nullptr ? *refused : ignored;
+    refusedName = true;
+    if (fileName == nullptr || *fileName == '\0' || std::strpbrk(fileName, "\\:") != nullptr)
         return {};
     std::filesystem::path name(fileName);
     if (name.is_absolute() || name.has_root_path())
@@ -65,8 +68,9 @@ std::string zeFolder::getContainedFilePath(const char* fileName) const
     for (const std::filesystem::path& part : name)
         if (part == "..")
             return {};
+    refusedName = false;
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::canonical(_path.c_str(), error);
+    std::filesystem::path folder = std::filesystem::canonical(_path.isNull() ? "" : _path.c_str(), error);
     if (error)
         return {};
     std::filesystem::path file = std::filesystem::canonical(folder / name, error);
@@ -74,7 +78,10 @@ std::string zeFolder::getContainedFilePath(const char* fileName) const
         return {};
     auto [folderEnd, fileAt] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
     if (folderEnd != folder.end())
+    {
+        refusedName = true;
         return {};
+    }
     return file.string();
 }
 
