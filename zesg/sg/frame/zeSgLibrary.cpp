@@ -50,6 +50,13 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
+#include <zesg/sg/shader/zeShaderData.h>
+#include <zesg/sg/shader/zeShaderFunction.h>
+#include <zesg/sg/shader/zeShaderProcessor.h>
+#include <zesg/sg/shader/zeSimpleShader.h>
+#include <zesg/sg/shader/zeTransientShaderData.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -107,6 +114,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightStateAttrPool::arkRegister,
     &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
     &Sg::zeTraversalFunctionList::arkRegister,
+    &Sg::zeShader::arkRegister,
+    &Sg::zeShader2::arkRegister,
+    &Sg::zeShaderData::arkRegister,
+    &Sg::zeShaderFunction::arkRegister,
+    &Sg::zeShaderProcessor::arkRegister,
+    &Sg::zeSimpleShader::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,
@@ -130,6 +143,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSequence1_5::arkRegister,
     &Sg::zeTransformSource::arkRegister,
     &Sg::zeTransformSourceParameters::arkRegister,
+    &Sg::zeTransientShaderData::arkRegister,
     &Sg::zeTraversal::arkRegister,
 };
 

@@ -28,10 +28,13 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalSelectionHandlers.h>
+#include <zesg/sg/traversal/zeCommonTraversalShaderHandlers.h>
 
 namespace Qel::Sg {
 
@@ -64,6 +67,8 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
+    {&zeShader::getClassTypeLazy, &zeCommonTraverseShader},
+    {&zeShader2::getClassTypeLazy, &zeCommonTraverseShader2},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of
