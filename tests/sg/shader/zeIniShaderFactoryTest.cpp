@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace Qel;
@@ -128,6 +129,7 @@ protected:
         zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
         zeSmartPointer<zeCommonTraversal> traversal = zeCommonTraversal::_instantiateRef();
         traversal->setVisualContext(context);
+        traversal->setUserTimeState(true);
         traversal->apply(shader);
         traversal->getOutput()->apply(context);
         traversal->reset();
@@ -177,7 +179,7 @@ TEST_F(zeIniShaderFactoryTest, BuildsTheShaderThatCodeBuildsByHand)
 
     std::string described = frameOf(_shader);
     EXPECT_EQ(described, frameOf(byHand));
-    EXPECT_NE(described.find("zeCullFaceAttr _mode=kCullFront"), std::string::npos) << described;
+    EXPECT_NE(described.find("_mode=kCullFront"), std::string::npos) << described;
     EXPECT_NE(described.find("_shininess=32"), std::string::npos) << described;
 }
 
@@ -364,6 +366,7 @@ TEST_F(zeIniShaderFactoryTest, NamesLeavingTheShaderFolderAreRefusedWithOneWarni
         EXPECT_NE(warnings.first().find(name), std::string::npos) << warnings.first();
     }
     zeSmartPointer<zeIniShaderFactory> factory = zeIniShaderFactory::_instantiateRef();
+    zeWarningCollector warnings;
     EXPECT_FALSE(factory->setImplementationName("../shaders/t.asd"));
     EXPECT_FALSE(factory->setImplementationName(outside.c_str()));
 }

@@ -48,7 +48,10 @@ protected:
         shader->setShaderData(data);
         if (!factory->configureShader(shader, data, _capabilities))
             return "failed";
-        return data->getChildList(0)->get(0)->getName();
+        if (data->getChildList(0) == nullptr)
+            return "no child list";
+        const char* name = data->getChildList(0)->get(0)->getName();
+        return name != nullptr ? name : "unnamed";
     }
 
     zeShaderTestFolder _folder;
@@ -147,9 +150,9 @@ TEST_F(zeIniShaderManagerTest, CachesReadFromFilesAndInheritedOnReRegistering)
         factory->setFileCachingMode(mode);
         ASSERT_EQ(nameThrough(factory), "one");
         _folder.write("name.txt", "two");
-        auto* read = zeIniShaderFactory::dynamicCast(saveAndRead(factory).get());
-        ASSERT_NE(read, nullptr);
-        zeSmartPointer<zeIniShaderFactory> copy(read);
+        zeSmartPointer<Core::zeObject> read = saveAndRead(factory);
+        zeSmartPointer<zeIniShaderFactory> copy(zeIniShaderFactory::dynamicCast(read.get()));
+        ASSERT_NE(copy, nullptr);
         EXPECT_EQ(nameThrough(copy), mode == zeShaderFactory::PERSISTENT_CACHE ? "one" : "two") << mode;
         _folder.write("name.txt", "one");
     }

@@ -21,6 +21,7 @@ zeShaderTestFolder::zeShaderTestFolder()
     Core::zeRegistry* registry = Core::ArkCore::get()->getRegistry();
     _saved.adopt(static_cast<Core::zeRegistry*>(registry->createCopy(Core::kZECopyDeep)));
     registry->setValue(Sg::zeIniShaderManager::kSectionName, "shaderFilePath", (_path / "shaders").c_str());
+    refresh();
 }
 
 zeShaderTestFolder::~zeShaderTestFolder()

@@ -15,8 +15,8 @@ namespace Qel::Test {
 class zeShaderTestFolder
 {
 public:
-    /// Makes an empty folder and points the registry's `Shaders` section at it; the factory
-    /// list is refreshed by refresh(), once the files are written.
+    /// Makes an empty folder and makes it the shader folder (through the registry's `Shaders`
+    /// section); refresh() registers the files written since.
     zeShaderTestFolder();
     /// Removes the folder, puts the registry back and refreshes the factory list.
     ~zeShaderTestFolder();

@@ -50,10 +50,17 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/shader/zeIniShaderFactory.h>
+#include <zesg/sg/shader/zeIniShaderManager.h>
+#include <zesg/sg/shader/zeInterpretedShader.h>
+#include <zesg/sg/shader/zeInterpretedShaderData.h>
+#include <zesg/sg/shader/zeInterpretedShaderProcessor.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/shader/zeShaderData.h>
+#include <zesg/sg/shader/zeShaderFactory.h>
 #include <zesg/sg/shader/zeShaderFunction.h>
+#include <zesg/sg/shader/zeShaderInfo.h>
 #include <zesg/sg/shader/zeShaderProcessor.h>
 #include <zesg/sg/shader/zeSimpleShader.h>
 #include <zesg/sg/shader/zeTransientShaderData.h>
@@ -92,6 +99,11 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
     &Sg::zeGroup::arkRegister,
+    &Sg::zeIniShaderFactory::arkRegister,
+    &Sg::zeIniShaderManager::arkRegister,
+    &Sg::zeInterpretedShader::arkRegister,
+    &Sg::zeInterpretedShaderData::arkRegister,
+    &Sg::zeInterpretedShaderProcessor::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
@@ -117,7 +129,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeShader::arkRegister,
     &Sg::zeShader2::arkRegister,
     &Sg::zeShaderData::arkRegister,
+    &Sg::zeShaderFactoryList::arkRegister,
+    &Sg::zeShaderFactory::arkRegister,
     &Sg::zeShaderFunction::arkRegister,
+    &Sg::zeShaderInfo::arkRegister,
     &Sg::zeShaderProcessor::arkRegister,
     &Sg::zeSimpleShader::arkRegister,
     &Sg::zeSorter::arkRegister,

@@ -15,6 +15,7 @@
 #include <zesg/platform/utils/zeFloatObject.h>
 #include <zesg/platform/utils/zeIntObject.h>
 #include <zesg/platform/utils/zeMatrixObject.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeNode.h>
 #include <zesg/sg/shader/zeIniShaderManager.h>
 #include <zesg/sg/shader/zeInterpretedShaderData.h>
@@ -405,6 +406,8 @@ void zeIniShaderFactory::preloadFileCache()
 bool zeIniShaderFactory::configureShader(zeSimpleShader* shader, zeInterpretedShaderData* data,
                                          Gfx::zeCapabilityManager* capabilities)
 {
+    // Descriptions name classes that may not have been used yet.
+    zeArkRegisterForZEBFiles();
     if (shader != nullptr && data != nullptr && loadInterfaceFile(true))
     {
         _data = data;
@@ -438,7 +441,8 @@ bool zeIniShaderFactory::doConfigure(zeSimpleShader* shader, Gfx::zeCapabilityMa
         static_cast<std::int32_t>(passes.size()) > kMaxPasses)
         return false;
 
-    Work work{shader};
+    Work work;
+    work.shader = shader;
     if (!createProcessor(implementation, work))
         return false;
     bool useRenderPackage = false;

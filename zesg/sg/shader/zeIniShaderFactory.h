@@ -117,7 +117,7 @@ private:
     /// What one configuration works with.
     struct Work
     {
-        zeSimpleShader* shader;
+        zeSimpleShader* shader = nullptr;
         zeShaderProcessor* processor = nullptr;
         std::vector<ProcessorBinding> bindings;
         std::int32_t depth = 0;

@@ -19,7 +19,14 @@ bool zeInterpretedShaderProcessor::configure(zeSimpleShader* shader, Gfx::zeCapa
     if (!factory->configureShader(shader, data, capabilities))
         return false;
     zeShaderProcessor* installed = shader->getShaderProcessor();
-    return installed != nullptr && installed != this && installed->configure(shader, capabilities);
+    if (installed == nullptr)
+        return false;
+    // A factory that installs no processor of its own (the base factory resets the shader, which
+    // puts an interpreting processor back) leaves the passes to the plain processor's rules;
+    // asking the interpreting one again would build the shader for ever.
+    if (dynamicCast(installed) != nullptr)
+        return installed->zeShaderProcessor::configure(shader, capabilities);
+    return installed->configure(shader, capabilities);
 }
 
 } // namespace Qel::Sg

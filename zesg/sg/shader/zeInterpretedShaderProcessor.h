@@ -12,8 +12,9 @@ class zeInterpretedShaderProcessor : public zeShaderProcessor
 
 public:
     /// Builds `shader` through the factory of its zeInterpretedShaderData, then configures it
-    /// with the installed processor. False without such data or factory, or when either step
-    /// fails (the shader then has the factory's single empty pass).
+    /// with the installed processor (as a plain processor when the factory left an interpreting
+    /// one). False without such data or factory, or when either step fails (the shader then has
+    /// the factory's single empty pass).
     bool configure(zeSimpleShader* shader, Gfx::zeCapabilityManager* capabilities) override;
 };
 
