@@ -4,6 +4,7 @@
 
 #include "apps/zesg/zeDemoScene.h"
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeShaderFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;
