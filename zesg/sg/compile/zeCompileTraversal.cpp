@@ -5,6 +5,7 @@
 #include <zesg/sg/compile/zeCompileTraversalHandlers.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
 
@@ -19,6 +20,7 @@ namespace {
 // The compile rows, most derived classes first; a class that matches none keeps the rendering
 // traversal's handler. Multi-pass shaders cannot be recorded once: compiling stops at them.
 const zeTraversalRule kCompileRows[] = {
+    {&zePlanarShadowShader::getClassTypeLazy, &zeCompileTraverseShader},
     {&zeShader::getClassTypeLazy, &zeCompileTraverseShader},
     {&zeShader2::getClassTypeLazy, &zeCompileTraverseShader},
     {&zeGeometry::getClassTypeLazy, &zeCompileTraverseGeometry},

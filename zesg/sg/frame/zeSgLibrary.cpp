@@ -50,6 +50,8 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/shader/effects/zePlanarShadowProcessor.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeIniShaderFactory.h>
 #include <zesg/sg/shader/zeIniShaderManager.h>
 #include <zesg/sg/shader/zeInterpretedShader.h>
@@ -115,6 +117,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeNodeList::arkRegister,
     &Sg::zeNode::arkRegister,
     &Sg::zeOverrideAttrSet::arkRegister,
+    &Sg::zePlanarShadowProcessor::arkRegister,
+    &Sg::zePlanarShadowShader::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,

@@ -28,6 +28,7 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
@@ -57,6 +58,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
+    {&zePlanarShadowShader::getClassTypeLazy, &zeCommonTraversePlanarShadowShader},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
     {&zeTransform::getClassTypeLazy, &zeCommonTraverseTransform},

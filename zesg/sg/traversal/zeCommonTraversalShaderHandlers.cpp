@@ -1,5 +1,6 @@
 #include <zesg/sg/traversal/zeCommonTraversalShaderHandlers.h>
 
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
@@ -89,6 +90,12 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseShader2(zeTraversal* traversal, Core::zeObje
     if (packaged)
         common->getSorter()->endCompoundRenderPackage();
     return result;
+}
+
+ZE_TRAVERSAL_RETURN zeCommonTraversePlanarShadowShader(zeTraversal* traversal, Core::zeObject* node)
+{
+    static_cast<zePlanarShadowShader*>(node)->shade(static_cast<zeCommonTraversal*>(traversal));
+    return ZE_TRAVERSAL_CONTINUE;
 }
 
 } // namespace Qel::Sg

@@ -15,5 +15,8 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseShader(zeTraversal* traversal, Core::zeObjec
 /// that fails), updates it and shades it, inside one compound render package when its render
 /// package state is on. STOP when the shading stopped.
 ZE_TRAVERSAL_RETURN zeCommonTraverseShader2(zeTraversal* traversal, Core::zeObject* node);
+/// Draws the planar shadows of the node's children (see zePlanarShadowShader::shade); the
+/// children are not drawn as themselves. CONTINUE.
+ZE_TRAVERSAL_RETURN zeCommonTraversePlanarShadowShader(zeTraversal* traversal, Core::zeObject* node);
 
 } // namespace Qel::Sg
