@@ -1,6 +1,6 @@
-# Draws its children as they are, then once more with an additive, warm emissive glow on the
-# pixels they already cover. The application's "strength" (0 to 1) sets how much glow is added;
-# devices without blending or below a strength of 0.05 get the plain pass alone.
+# Draws its children as they are, then once more with an additive, cool emissive glow on the
+# pixels they already cover. The application's "strength" switches the glow on from 0.05 up;
+# below it the children get the plain pass alone.
 
 [Interface]
 section = highlight
@@ -59,4 +59,4 @@ fields = _ambient, _diffuse, _specular, _emissive
 _ambient.value = 0 0 0 1
 _diffuse.value = 0 0 0 0.6
 _specular.value = 0 0 0 1
-_emissive.value = 1 0.55 0.1 1
+_emissive.value = 0.25 0.45 1 1
