@@ -1,5 +1,7 @@
 #include "fuzz/zeAnimationFuzzSeeds.h"
 
+#include "fuzz/zeAnimationDataFuzzSeeds.h"
+
 #include <zesg/platform/core/zeReferenceWalk.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Qel::Fuzz {
@@ -128,6 +131,8 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeFuzzSceneGraphSeeds()
     zeSmartPointer<zeTransformSequence1_5> empty = zeTransformSequence1_5::_instantiateRef();
     empty->setKeyFrameTimeOffset(std::numeric_limits<long long>::min());
     seeds.emplace_back("empty-sequence", single(empty, "empty"));
+    for (auto& seed : zeFuzzAnimationDataSeeds())
+        seeds.push_back(std::move(seed));
     return seeds;
 }
 
@@ -137,6 +142,8 @@ void zeFuzzExercise(const Core::zeZEBContents& contents)
     std::vector<Core::zeObject*> pending;
     for (const Core::zeZEBEntry& entry : contents.entries)
         pending.push_back(entry.object.get());
+    for (const zeSmartPointer<Core::zeObject>& info : contents.infos)
+        pending.push_back(info.get());
     std::set<Core::zeObject*> seen;
     while (!pending.empty())
     {
@@ -145,6 +152,7 @@ void zeFuzzExercise(const Core::zeZEBContents& contents)
         if (object == nullptr || !seen.insert(object).second)
             continue;
         exercise(object);
+        zeFuzzExerciseAnimationData(object);
         Core::zeForEachCountedReference(object, false, [&pending](Core::zeObject* child) { pending.push_back(child); });
     }
 }

@@ -6,6 +6,17 @@
 #include <zesg/platform/gfx/libZEGfx.h>
 #include <zesg/platform/math/libZEMath.h>
 #include <zesg/platform/utils/libZEUtils.h>
+#include <zesg/sg/animation/zeAnimation.h>
+#include <zesg/sg/animation/zeAnimationBinding.h>
+#include <zesg/sg/animation/zeAnimationDatabase.h>
+#include <zesg/sg/animation/zeAnimationHierarchy.h>
+#include <zesg/sg/animation/zeAnimationInfo.h>
+#include <zesg/sg/animation/zeAnimationModifier.h>
+#include <zesg/sg/animation/zeAnimationSequence.h>
+#include <zesg/sg/animation/zeAnimationToken.h>
+#include <zesg/sg/animation/zeAnimationTrack.h>
+#include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
+#include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
 #include <zesg/sg/animation/zeSpecialDoubleList.h>
 #include <zesg/sg/animation/zeTransformSequence.h>
@@ -81,6 +92,21 @@ bool libraryInitialized = false;
 
 // The library's classes in registration order; a new class takes its place in this list.
 constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
+    &Sg::zeAnimationList::arkRegister,
+    &Sg::zeAnimation::arkRegister,
+    &Sg::zeAnimationTrackList::arkRegister,
+    &Sg::zeAnimationTrack::arkRegister,
+    &Sg::zeAnimationBindingList::arkRegister,
+    &Sg::zeAnimationBinding::arkRegister,
+    &Sg::zeAnimationDatabaseList::arkRegister,
+    &Sg::zeAnimationDatabase::arkRegister,
+    &Sg::zeAnimationHierarchy::arkRegister,
+    &Sg::zeAnimationModifierList::arkRegister,
+    &Sg::zeAnimationModifier::arkRegister,
+    &Sg::zeAnimationInfo::arkRegister,
+    &Sg::zeAnimationTokenList::arkRegister,
+    &Sg::zeAnimationToken::arkRegister,
+    &Sg::zeAnimationSequence::arkRegister,
     &Sg::zeNonRefCountedAttrSetList::arkRegister,
     &Sg::zeAttrSet::arkRegister,
     &Sg::zeNonRefCountedAttrStackManagerList::arkRegister,
@@ -96,6 +122,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeCompiledTransformList::arkRegister,
     &Sg::zeCompiledTransform::arkRegister,
     &Sg::zeCompiledGraph::arkRegister,
+    &Sg::zeCompressedAnimationSequenceQS::arkRegister,
+    &Sg::zeCompressedBezierAnimationSequenceQS::arkRegister,
     &Sg::zeCompressedTransformSequence1_5Data::arkRegister,
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
