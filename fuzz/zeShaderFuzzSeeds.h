@@ -8,10 +8,10 @@
 
 namespace Qel::Fuzz {
 
-/// Seeds of the scene fuzzer for shaders built from descriptions, each with the name of its
-/// file: interpreted shaders with their data and factory, a factory whose cache is stored, the
-/// shader registry, and damaged ones (interface lists of different lengths, a description name
-/// outside the shader folder, an interpreted shader without interpreted data).
+/// Seeds of the scene fuzzer for shader nodes, each with the name of its file: a static
+/// multi-pass shader, a simple shader, planar shadows and a simple shader with the planar-shadow
+/// processor, sound and damaged (pass lists of different lengths or missing, pop lists shorter
+/// than push lists, null processors and data, more lights than flattening matrices).
 std::vector<std::pair<std::string, Core::zeZEBContents>> zeShaderFuzzSeedGraphs();
 
 } // namespace Qel::Fuzz
