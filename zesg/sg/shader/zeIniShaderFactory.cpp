@@ -4,6 +4,7 @@
 #include <zesg/platform/core/zeDataList.h>
 #include <zesg/platform/core/zeEnumMetaField.h>
 #include <zesg/platform/core/zeFile.h>
+#include <zesg/platform/core/zeMemoryRefMetaField.h>
 #include <zesg/platform/core/zeMetaEnum.h>
 #include <zesg/platform/core/zeMetaObject.h>
 #include <zesg/platform/core/zeObjectList.h>
@@ -736,13 +737,36 @@ zeSmartPointer<Core::zeObject> zeIniShaderFactory::makeObjectList(Core::zeMetaOb
 
 bool zeIniShaderFactory::readFileValue(Core::zeObject* object, Core::zeMetaField* field, const char* fileName)
 {
-    if (field->getKind() != Core::kZEFieldString)
+    bool isText = field->getKind() == Core::kZEFieldString;
+    bool isBytes = isByteBlock(field);
+    if (!isText && !isBytes)
         return false;
     zeSmartPointer<Core::zeStringObj> text = loadTextFile(fileName);
     if (text == nullptr)
         return false;
-    *static_cast<Core::zeStringRef*>(field->locate(object)) = Core::zeStringRef(text->c_str());
+    if (isText)
+    {
+        *static_cast<Core::zeStringRef*>(field->locate(object)) = Core::zeStringRef(text->c_str());
+        return true;
+    }
+    // Program texts of shader attributes are byte blocks: the text with its terminating zero.
+    auto* block = static_cast<Core::zeMemoryRefMetaField*>(field);
+    std::int32_t size = text->length() + 1;
+    if (block->allocateFieldMemory(object, size) != kSuccess)
+        return false;
+    std::memcpy(block->elementOf(field->locate(object), 0), text->c_str(), static_cast<std::size_t>(size));
     return true;
+}
+
+bool zeIniShaderFactory::isByteBlock(const Core::zeMetaField* field)
+{
+    if (field->getKind() != Core::kZEFieldMemoryRef)
+        return false;
+    auto* element = static_cast<const Core::zeMemoryRefMetaField*>(field)->getElementField();
+    if (element == nullptr || element->getKind() != Core::kZEFieldValue)
+        return false;
+    auto* value = static_cast<const Core::zeValueMetaField*>(element);
+    return value->getScalarType() == Core::kZEScalarUInt8 && value->getScalarCount() == 1;
 }
 
 zeSmartPointer<Core::zeObject> zeIniShaderFactory::evaluateFunction(const char* section, Work& work)

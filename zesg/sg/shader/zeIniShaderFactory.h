@@ -34,6 +34,10 @@ class zeShaderProcessor;
 ///     [<object section>]          type = class; const = bool (optional); fields = field names;
 ///                                 <field>.value | .userValue | .file | .function (one each)
 ///
+/// A `.file` value is the text of a file of the shader folder, for text fields and for byte
+/// blocks (the program texts of vertex and pixel shader attributes, stored with their
+/// terminating zero).
+///
 /// The device rules (zeDriverDatabase text) may set any key of the configuration section, the
 /// implementation first of all; they see the device's unit counts and the application's integer,
 /// float and bool parameters.
@@ -154,6 +158,8 @@ private:
                                                   const std::vector<std::string>& names, Work& work);
 
     Core::zeMemoryPool* pool() const { return static_cast<Core::zeMemoryPool*>(_mp); }
+    /// True for a block of bytes (program texts of shader attributes).
+    static bool isByteBlock(const Core::zeMetaField* field);
     /// True when description files may make objects of class `meta`.
     static bool isShaderClass(const Core::zeMetaObject* meta);
 
