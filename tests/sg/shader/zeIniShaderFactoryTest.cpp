@@ -325,6 +325,12 @@ TEST_F(zeIniShaderFactoryTest, BrokenAndHostileDescriptionsFailTheShader)
          "[impl]\npasses = p\n[p]\nchildNodes = n\nattrs =\n[n]\ntype = zeGroup\nfields = _childList\n"
          "_childList.value = n\n"},
         {"an unreadable implementation section", "[configuration]\nimplementation = gone\n"},
+        {"lists of lists that multiply",
+         "[impl]\npasses = p\n[p]\nchildNodes = a\nattrs =\n[a]\ntype = zeGroup\nfields = _childList\n"
+         "_childList.value = b, b, b, b, b, b, b, b\n[b]\ntype = zeGroup\nfields = _childList\n"
+         "_childList.value = c, c, c, c, c, c, c, c\n[c]\ntype = zeGroup\nfields = _childList\n"
+         "_childList.value = d, d, d, d, d, d, d, d\n[d]\ntype = zeGroup\nfields = _childList\n"
+         "_childList.value = e, e, e, e, e, e, e, e\n[e]\ntype = zeGroup\n"},
     };
     for (const Case& c : cases)
     {

@@ -199,7 +199,8 @@ bool zeIniShaderFactory::setImplementationName(const char* name)
     resetFileCache();
     if (!loadInterfaceFile(true))
         return false;
-    const char* sectionName = _interface->getSectionName(_interfaceSection - zeRegistry::kFirstNamedSectionId);
+    const char* sectionName = nullptr;
+    readKey(_implementation.get(), _implementation->findSection(kInterfaceSection), "section", sectionName);
     setName(sectionName);
     std::vector<std::string> parameters;
     if (!readKey(_interface.get(), _interfaceSection, "attrs", parameters))
@@ -593,6 +594,8 @@ zeSmartPointer<Core::zeObject> zeIniShaderFactory::generateObject(const char* na
     if (shared)
         if (Core::zeObject* cached = _cachedObjects->find(name); cached != nullptr && cached->isOfExactType(meta))
             return zeSmartPointer<Core::zeObject>(cached);
+    if (++work.objects > kMaxObjects)
+        return {};
     zeSmartPointer<Core::zeObject> object;
     object.adopt(meta->createInstance(pool()));
     if (object == nullptr || !isShaderClass(object->getMeta()))

@@ -45,8 +45,9 @@ class zeShaderProcessor;
 /// Description files are outside input. Objects are made only of classes a shader may hold
 /// (attributes, nodes, processors, functions, data pumps and value objects); every file is opened
 /// only inside the shader folder, and a name that would leave it fails the shader with one
-/// warning per name; files larger than kMaxFileSize, more than kMaxPasses passes and object
-/// sections nested deeper than kMaxObjectDepth fail too.
+/// warning per name; files larger than kMaxFileSize, more than kMaxPasses passes, object
+/// sections nested deeper than kMaxObjectDepth and more than kMaxObjects objects for one shader
+/// (lists of lists multiply) fail too.
 class zeIniShaderFactory : public zeShaderFactory
 {
     ZE_OBJECT(zeIniShaderFactory, zeShaderFactory)
@@ -55,6 +56,7 @@ public:
     static constexpr std::int64_t kMaxFileSize = 1 << 20;
     static constexpr std::int32_t kMaxPasses = 64;
     static constexpr std::int32_t kMaxObjectDepth = 16;
+    static constexpr std::int32_t kMaxObjects = 4096;
 
     /// Reads description file `name` (relative to the shader folder): loads its interface and
     /// takes the interface section's name as the factory's name and its parameters as the
@@ -125,6 +127,7 @@ private:
         zeShaderProcessor* processor = nullptr;
         std::vector<ProcessorBinding> bindings;
         std::int32_t depth = 0;
+        std::int32_t objects = 0;
     };
 
     bool loadInterfaceFile(bool force);

@@ -77,9 +77,8 @@ void zeIniShaderManager::refreshFactoryList()
     }
     // The old factories are kept aside only to hand their caches on: a second scan must leave
     // the list as the folder is now, not add to what an earlier scan found.
-    zeSmartPointer<zeShaderInfo> previous;
-    previous.adopt(zeShaderInfo::_instantiateFromPool(Core::zeGetMemoryPool(Core::kZEMemoryPoolTemporary)));
-    previous->getFactoryList()->concatenate(info->getFactoryList());
+    zeSmartPointer<zeShaderFactoryList> previous = zeShaderFactoryList::_instantiateRef();
+    previous->concatenate(info->getFactoryList());
     info->getFactoryList()->removeAll();
     registerImplementations(info, findFileNames(gShaderFolder), previous);
 }
@@ -115,14 +114,12 @@ std::string zeIniShaderManager::findShaderPath(const char* dir)
 
 std::int32_t zeIniShaderManager::registerImplementations(zeShaderInfo* info, const std::vector<std::string>& fileNames)
 {
-    return registerImplementations(info, fileNames, info);
+    return info != nullptr ? registerImplementations(info, fileNames, info->getFactoryList()) : 0;
 }
 
 std::int32_t zeIniShaderManager::registerImplementations(zeShaderInfo* info, const std::vector<std::string>& fileNames,
-                                                         const zeShaderInfo* previous)
+                                                         const zeShaderFactoryList* previous)
 {
-    if (info == nullptr)
-        return 0;
     std::int32_t registered = 0;
     zeShaderFactoryList* list = info->getFactoryList();
     for (const std::string& fileName : fileNames)
@@ -131,9 +128,9 @@ std::int32_t zeIniShaderManager::registerImplementations(zeShaderInfo* info, con
         factory.adopt(zeIniShaderFactory::_instantiateFromPool(Core::zeGetMemoryPool(Core::kZEMemoryPoolStatic)));
         if (!factory->setImplementationName(fileName.c_str()))
             continue;
-        std::int32_t old = previous->getFactoryList()->findByName(factory->getName());
+        std::int32_t old = previous->findByName(factory->getName());
         if (old >= 0)
-            inheritCache(factory, previous->getFactoryList()->get(old));
+            inheritCache(factory, previous->get(old));
         std::int32_t replaced = list->findByName(factory->getName());
         if (replaced >= 0)
             list->remove(replaced);

@@ -8,6 +8,7 @@
 
 namespace Qel::Sg {
 
+class zeShaderFactoryList;
 class zeShaderInfo;
 
 /// Finds the shader folder and registers one zeIniShaderFactory per description file in the
@@ -46,8 +47,9 @@ public:
     static void arkRegisterUser();
 
 private:
+    /// The same, taking over the caches of the factories of `previous` (the list before a refresh).
     static std::int32_t registerImplementations(zeShaderInfo* info, const std::vector<std::string>& fileNames,
-                                                const zeShaderInfo* previous);
+                                                const zeShaderFactoryList* previous);
 };
 
 } // namespace Qel::Sg
