@@ -10,6 +10,7 @@
 #include <zesg/sg/shader/zeIniShaderManager.h>
 #include <zesg/sg/shader/zeInterpretedShader.h>
 #include <zesg/sg/shader/zeInterpretedShaderData.h>
+#include <zesg/sg/shader/zeInterpretedShaderProcessor.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 
 #include <filesystem>
@@ -66,11 +67,13 @@ std::string drawTwice(Sg::zeInterpretedShader* shader)
         traversal->apply(shader);
         traversal->getOutput()->apply(context);
         traversal->reset();
-        if (shader->isConfigured())
+        // Not configured: the factory failed and left its single empty pass, or it built the
+        // passes and the processor it installed refused them.
+        if (shader->isConfigured() || Sg::zeInterpretedShaderProcessor::dynamicCast(shader->getShaderProcessor()) == nullptr)
             continue;
         const Sg::zeShaderData* data = shader->getShaderData();
         if (data->getPassCount() != 1 || data->getPushList(0) == nullptr || data->getPushList(0)->getCount() != 0)
-            return "a shader that failed to configure kept passes";
+            return "a shader whose factory failed kept passes";
     }
     return {};
 }

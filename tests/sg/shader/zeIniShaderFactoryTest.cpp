@@ -300,6 +300,7 @@ TEST_F(zeIniShaderFactoryTest, BrokenAndHostileDescriptionsFailTheShader)
         const char* implementation;
     } cases[] = {
         {"no passes", "[impl]\n"},
+        {"an empty pass list", "[impl]\npasses =\n"},
         {"a missing pass section", "[impl]\npasses = gone\n"},
         {"push without pop", "[impl]\npasses = p\n[p]\npushAttrs = c\n[c]\ntype = zeColorAttr\n"},
         {"no attribute list", "[impl]\npasses = p\n[p]\nchildNodes =\n"},

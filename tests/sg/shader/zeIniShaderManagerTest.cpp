@@ -153,6 +153,7 @@ TEST_F(zeIniShaderManagerTest, CachesReadFromFilesAndInheritedOnReRegistering)
         zeSmartPointer<Core::zeObject> read = saveAndRead(factory);
         zeSmartPointer<zeIniShaderFactory> copy(zeIniShaderFactory::dynamicCast(read.get()));
         ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->getCachedObjects(), nullptr) << "run-time state is made again after reading";
         EXPECT_EQ(nameThrough(copy), mode == zeShaderFactory::PERSISTENT_CACHE ? "one" : "two") << mode;
         _folder.write("name.txt", "one");
     }

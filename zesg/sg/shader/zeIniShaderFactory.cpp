@@ -439,7 +439,8 @@ bool zeIniShaderFactory::doConfigure(zeSimpleShader* shader, Gfx::zeCapabilityMa
     if (!readKey(_implementation.get(), configuration, "implementation", implementationName))
         return false;
     std::int32_t implementation = _implementation->findSection(std::string(implementationName).c_str());
-    if (implementation < 0 || !readKey(_implementation.get(), implementation, "passes", passes) ||
+    // A shader of no passes would draw nothing: an empty list fails like a missing one.
+    if (implementation < 0 || !readKey(_implementation.get(), implementation, "passes", passes) || passes.empty() ||
         static_cast<std::int32_t>(passes.size()) > kMaxPasses)
         return false;
 
