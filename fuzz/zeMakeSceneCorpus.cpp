@@ -1,9 +1,11 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
 // with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
-// probe and traversal, and shader nodes sound and damaged. The other seeds are scenes
-// `zesg import` wrote from small models.
+// probe and traversal, shader nodes sound and damaged, shaders built from descriptions, and
+// scene descriptions (user info, scene info, graph paths, node references). The other seeds are
+// scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
 #include "fuzz/zeShaderFactoryFuzzSeeds.h"
 #include "fuzz/zeShaderFuzzSeeds.h"
@@ -126,6 +128,9 @@ int main(int argc, char** argv)
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeShaderFactoryFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

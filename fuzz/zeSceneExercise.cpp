@@ -1,5 +1,6 @@
 #include "fuzz/zeSceneExercise.h"
 
+#include <zesg/platform/core/zeOutput.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/core/zeZEBWriter.h>
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
@@ -7,6 +8,8 @@
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeInstanceCount.h>
 #include <zesg/sg/nodes/zeNode.h>
+#include <zesg/sg/scene/zeSceneInfo.h>
+#include <zesg/sg/tools/zeSgPrint.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
 #include <vector>
@@ -53,6 +56,35 @@ void draw(Sg::zeNode* root)
     }
 }
 
+/// Swallows the outlines of the graphs read.
+class Discard : public Core::zeOutput::Sink
+{
+public:
+    void write(const char*, std::size_t) override {}
+    void flush() override {}
+};
+
+/// What an application asks of a file's description: its outline, and a scene info's lists
+/// brought up to date.
+void describe(const Core::zeZEBContents& contents)
+{
+    static Discard discard;
+    Core::zeOutput::Sink* previous = Core::zeOutput::setStandardOutSink(&discard);
+    for (const Core::zeZEBEntry& entry : contents.entries)
+        if (Sg::zeNode* node = Sg::zeNode::dynamicCast(entry.object.get()))
+            Sg::zeSgPrint(node, 0);
+    Core::zeOutput::setStandardOutSink(previous);
+    for (const zeSmartPointer<Core::zeObject>& object : contents.infos)
+    {
+        auto* info = Sg::zeSceneInfo::dynamicCast(object.get());
+        if (info == nullptr || Sg::zeGetInstanceCount(info->getSceneGraph()) > kMaxInstances)
+            continue;
+        info->updateCameraList();
+        info->updateTextureList();
+        info->updateAnimationTime();
+    }
+}
+
 /// "" when `contents` writes and the bytes read back, else what failed.
 std::string writeAndReadBack(const Core::zeZEBContents& contents, const char* what)
 {
@@ -85,6 +117,7 @@ std::string zeExerciseSceneFile(const std::uint8_t* bytes, std::size_t size)
     Core::zeZEBContents contents;
     if (Core::zeZEBReader().readFromMemory(bytes, size, "fuzz input", contents) != kSuccess)
         return "";
+    describe(contents);
     Core::zeZEBContents copies;
     for (const Core::zeZEBEntry& entry : contents.entries)
     {

@@ -1,4 +1,5 @@
-// The zesg command: render, view, pick, import and info of scene files (ZEB) and model files.
+// The zesg command: render, view, pick, import, print and info of scene files (ZEB) and model
+// files.
 
 #include "apps/zesg/zeDemoScene.h"
 #include "apps/zesg/zeImportCeiling.h"
@@ -9,6 +10,7 @@
 #include <zesg/platform/gl/zeImageFile.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeInstanceCount.h>
+#include <zesg/sg/tools/zeSgPrint.h>
 #include <zesg/view/zeSceneAnimation.h>
 #include <zesg/view/zeScenePicker.h>
 #include <zesg/view/zeSceneRenderer.h>
@@ -37,6 +39,7 @@ const char kUsage[] =
     "  view [FILE] [options]                the same in a window, with a camera on the mouse\n"
     "  pick FILE X Y [options]              tell what the picture of a scene shows at a pixel\n"
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
+    "  print FILE                           print the outline of a scene or model file's graph\n"
     "  info FILE                            count what a scene or model file holds\n"
     "  --version                            print the version\n"
     "\n"
@@ -59,9 +62,11 @@ const char kRenderUsage[] =
     "  --time SECONDS    the scene time of the first frame (default 0): animated transforms, and\n"
     "                    the cameras below them, take their pose at that time\n"
     "  --camera NAME     look through the camera node of that name (default: the file's first\n"
-    "                    camera, or a view framing the whole scene when it has none)\n"
+    "                    camera instance, or a view framing the whole scene when it has none)\n"
     "  --framing         look at the whole scene from above and in front, whatever cameras it has\n"
-    "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1)\n"
+    "                    (above as the scene's up direction has it, for a scene file that tells)\n"
+    "  --frames N        frames to draw, 1/30 s apart; the last one is written (default 1); `all`:\n"
+    "                    the frames from --time to the end of the scene's animation (at most 3600)\n"
     "  --max-instances N refuse a scene with more than N instances (paths from the root through\n"
     "                    shared nodes, each drawn once a frame; default 10000000)\n"
     "Exit status: 0 on success, 3 when no OpenGL device can be opened, 1 on any other failure.\n";
@@ -110,17 +115,31 @@ const char kImportUsage[] =
     "texture that cannot be read or a file that cannot be written gives one line on the standard\n"
     "error stream, exit status 1, and no scene file.\n";
 
+const char kPrintUsage[] =
+    "usage: zesg print FILE\n"
+    "\n"
+    "Prints the outline of the graph of a scene file or a model file (imported in memory): a line\n"
+    "per node with its class and name (and a transform's animation source), a line per attribute\n"
+    "of attribute sets with a summary of geometry. A node met again through a shared sub-graph\n"
+    "gets one line, \" * Instance number N of\", and is not expanded again.\n";
+
 const char kInfoUsage[] =
     "usage: zesg info FILE\n"
     "\n"
     "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
     "geometries, triangles, textures, cameras and lights (shared objects counted once), instances\n"
     "(paths from the root: what a frame visits, see render --max-instances), then what an import\n"
-    "left out or added, then the animations with their lengths and channel counts.\n";
+    "left out or added, then the animations with their lengths and channel counts. A scene file\n"
+    "that carries a scene info also tells, from it: its camera instances, its textures, its\n"
+    "animation span and its up direction.\n";
 
 /// The most instances render draws unless told otherwise: shared groups can make a file of a few
 /// hundred bytes stand for billions.
 constexpr std::uint64_t kDefaultMaxInstances = 10000000;
+/// `--frames all`: the frames that cover the animation, at most this many.
+constexpr std::int32_t kMaxSpanFrames = 3600;
+/// The frame step of render and view.
+constexpr double kFramesPerSecond = 30;
 /// The exit status when the machine has no OpenGL device.
 constexpr int kNoDevice = 3;
 /// The exit status for a command line that is not understood.
@@ -135,6 +154,7 @@ struct Options
     double time = 0;
     std::string camera;
     bool framing = false;
+    /// 0: as many as cover the animation (`--frames all`).
     std::int32_t frames = 1;
     std::uint64_t maxInstances = kDefaultMaxInstances;
     std::string script;
@@ -211,8 +231,14 @@ constexpr Option kOptions[] = {
          return std::string();
      }},
     {"--frames", true, true, [](std::string_view value, Options& options) {
-         return parseNumber(value, options.frames) && options.frames >= 1 ? std::string()
-                                                                           : "--frames takes a positive number";
+         if (value == "all")
+         {
+             options.frames = 0;
+             return std::string();
+         }
+         return parseNumber(value, options.frames) && options.frames >= 1
+                    ? std::string()
+                    : "--frames takes a positive number or all";
      }},
     {"--max-instances", true, true, [](std::string_view value, Options& options) {
          return parseNumber(value, options.maxInstances) && options.maxInstances >= 1
@@ -329,7 +355,31 @@ struct Scene
     /// True when the view is the framing view; else `viewName` says whose it is.
     bool framing = false;
     std::string viewName;
+    /// What the scene file tells of its scene, or null.
+    zeSmartPointer<Sg::zeSceneInfo> info;
 };
+
+/// The view through the scene's first camera instance: its scene info's first camera path, else
+/// the first camera of the graph. False when there is none.
+bool throughFirstCamera(Scene& scene, double time)
+{
+    const Sg::zeGraphPathList* cameras = scene.info ? scene.info->getCameras() : nullptr;
+    if (cameras != nullptr && cameras->getCount() > 0)
+        return View::zeSceneView::throughPath(scene.root, cameras->get(0), static_cast<long long>(time * 1e9),
+                                              scene.view);
+    return View::zeSceneView::throughCamera(scene.root, "", scene.view);
+}
+
+/// The frames of `--frames all`: 1/30 s apart from `time` to the end of the animation span (the
+/// scene info's, else the graph's), at least one.
+std::int32_t framesOfAnimation(const Scene& scene, double time)
+{
+    const zeSmartPointer<Sg::zeSceneInfo> info = scene.info ? scene.info : Import::zeSceneFile::describe(scene.root, "");
+    const double seconds = static_cast<double>(info->getAnimationEnd()) / 1e9 - time;
+    if (!(seconds > 0))
+        return 1;
+    return static_cast<std::int32_t>(std::min<double>(kMaxSpanFrames, std::floor(seconds * kFramesPerSecond) + 1));
+}
 
 /// The scene file, model file or demo scene the options name, and its view: the camera named,
 /// else the framing view when asked for or when the file has no camera, else its first
@@ -356,6 +406,7 @@ int chooseScene(const Options& options, Scene& scene)
             return fail(error);
         printNotes(options.files[0], loaded.notes);
         scene.root = loaded.root;
+        scene.info = loaded.sceneInfo;
     }
     // Before anything walks the scene: posing, finding cameras and framing visit every instance too.
     if (const std::uint64_t instances = Sg::zeGetInstanceCount(scene.root); instances > options.maxInstances)
@@ -366,9 +417,10 @@ int chooseScene(const Options& options, Scene& scene)
     {
         View::zeSceneAnimation::pose(scene.root, static_cast<std::int64_t>(options.time * 1e9));
         scene.viewName = "camera 1";
-        scene.framing = options.framing || !View::zeSceneView::throughCamera(scene.root, "", scene.view);
+        scene.framing = options.framing || !throughFirstCamera(scene, options.time);
         if (scene.framing)
-            scene.view = View::zeSceneView::framing(scene.root);
+            scene.view = View::zeSceneView::framing(scene.root, scene.info ? scene.info->getUpVector()
+                                                                            : Math::zeVec3f(0, 1, 0));
     }
     if (!options.camera.empty() && !View::zeSceneView::throughCamera(scene.root, options.camera, scene.view))
         return fail("the scene has no camera named \"" + options.camera + "\"");
@@ -399,7 +451,8 @@ int render(const Options& options)
     if (!renderer.open(options.width, options.height, error))
         return fail("no OpenGL device: " + error, kNoDevice);
     View::zeRenderStats stats;
-    zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, options.time, options.frames, stats);
+    const std::int32_t frames = options.frames > 0 ? options.frames : framesOfAnimation(scene, options.time);
+    zeSmartPointer<Gfx::zeImage> picture = renderer.render(root, view, options.time, frames, stats);
     if (!picture)
         return fail("the picture cannot be read back from the device");
     if (Gfx::zeImageFile::writePNG(picture, options.output.c_str(), error) != kSuccess)
@@ -523,6 +576,29 @@ int import(const Options& options)
     return 0;
 }
 
+int print(const Options& options)
+{
+    if (options.files.size() != 1 || !options.output.empty() || options.renderOptions)
+        return fail("print takes one file (zesg print --help)", kUsageError);
+    std::string error;
+    Import::zeSceneFile::Loaded loaded = loadFile(options.files[0], options, error);
+    if (!loaded.root)
+        return fail(error);
+    Sg::zeSgPrint(loaded.root, 0);
+    return 0;
+}
+
+/// What a scene file's scene info tells, without a walk of the graph.
+void printSceneInfo(const Sg::zeSceneInfo& info)
+{
+    const Math::zeVec3f& up = info.getUpVector();
+    std::printf("scene info: \"%s\"\ncamera instances: %d\ntextures listed: %d\nanimation span: %.3f s to %.3f s\n"
+                "up: %g %g %g\n",
+                info.getName() != nullptr ? info.getName() : "", info.getCameras()->getCount(),
+                info.getTextures()->getCount(), static_cast<double>(info.getAnimationBegin()) / 1e9,
+                static_cast<double>(info.getAnimationEnd()) / 1e9, up.x, up.y, up.z);
+}
+
 void printAnimations(const std::vector<View::zeAnimationSummary>& animations)
 {
     std::printf("animations: %zu\n", animations.size());
@@ -553,6 +629,8 @@ int info(const Options& options)
                 static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
                 static_cast<long long>(stats.lights),
                 static_cast<unsigned long long>(Sg::zeGetInstanceCount(loaded.root)));
+    if (loaded.sceneInfo)
+        printSceneInfo(*loaded.sceneInfo);
     printNotes(file, loaded.notes);
     printAnimations(loaded.animations);
     return 0;
@@ -571,6 +649,7 @@ constexpr Command kCommands[] = {
     {"pick", kPickUsage, pick},
     {"view", kViewUsage, view},
     {"import", kImportUsage, import},
+    {"print", kPrintUsage, print},
     {"info", kInfoUsage, info},
 };
 

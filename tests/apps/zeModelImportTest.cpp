@@ -10,7 +10,11 @@
 #include <zesg/platform/core/zeResource.h>
 #include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeGroup.h>
+#include <zesg/sg/scene/zeHashedUserInfo.h>
+#include <zesg/sg/scene/zeStringKey.h>
+#include <zesg/sg/scene/zeStringValue.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -446,5 +450,80 @@ public:
 };
 
 const auto* const kCleaner = ::testing::AddGlobalTestEnvironment(new ScratchCleaner);
+
+// Every node's metadata as assimp reads it is kept, as text, by a sorted user info that is the
+// node's first child.
+TEST(zeModelImporter, NodeMetadataBecomesUserInfo)
+{
+    libZESg_arkRegister();
+    const std::string model = kModels + "/FBX/box.fbx";
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(model, 0);
+    ASSERT_NE(scene, nullptr);
+    std::string error;
+    zeSmartPointer<Sg::zeNode> root = Import::zeModelImporter::import(model, error).root;
+    ASSERT_NE(root.get(), nullptr) << error;
+    std::int32_t checked = 0;
+    std::vector<const aiNode*> pending = {scene->mRootNode};
+    while (!pending.empty())
+    {
+        const aiNode* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->mChildren, node->mChildren + node->mNumChildren);
+        const aiMetadata* metadata = node->mMetaData;
+        if (metadata == nullptr || metadata->mNumProperties == 0)
+            continue;
+        auto* group = Sg::zeGroup::dynamicCast(Sg::zeNode::findNamedNodeOfType(root, node->mName.C_Str(), Sg::zeGroup::getClassMeta()));
+        ASSERT_NE(group, nullptr) << node->mName.C_Str();
+        auto* info = Sg::zeHashedUserInfo::dynamicCast(group->getChild(0));
+        ASSERT_NE(info, nullptr) << node->mName.C_Str();
+        for (unsigned i = 0; i < metadata->mNumProperties; ++i)
+        {
+            zeSmartPointer<Sg::zeStringKey> key = Sg::zeStringKey::_instantiateRef();
+            key->setValue(metadata->mKeys[i].C_Str());
+            const Sg::zeProperty* property = info->getProperty(key.get());
+            const aiMetadataEntry& entry = metadata->mValues[i];
+            std::string expected;
+            if (entry.mType == AI_AISTRING)
+                expected = static_cast<const aiString*>(entry.mData)->C_Str();
+            else if (entry.mType == AI_INT32)
+                expected = std::to_string(*static_cast<const std::int32_t*>(entry.mData));
+            else if (entry.mType == AI_BOOL)
+                expected = *static_cast<const bool*>(entry.mData) ? "true" : "false";
+            else
+                continue;
+            ASSERT_NE(property, nullptr) << metadata->mKeys[i].C_Str();
+            EXPECT_EQ(static_cast<const Sg::zeStringValue*>(property->getValue())->getValue(), expected);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "the model has metadata to check";
+}
+
+// A scene file the command writes tells its cameras, textures and animation without a walk.
+TEST(zeSceneFile, ScenesAreWrittenWithTheirSceneInfo)
+{
+    libZESg_arkRegister();
+    Sg::zeArkRegisterForZEBFiles();
+    std::string error;
+    Import::zeSceneFile::Loaded model = Import::zeSceneFile::load(kDuck, error);
+    ASSERT_TRUE(model.root) << error;
+    EXPECT_EQ(model.sceneInfo.get(), nullptr) << "a model carries none";
+    const std::string path = (scratch() / "described.zeb").string();
+    ASSERT_TRUE(Import::zeSceneFile::save(model.root, path, error)) << error;
+
+    Import::zeSceneFile::Loaded scene = Import::zeSceneFile::load(path, error);
+    ASSERT_TRUE(scene.sceneInfo) << error;
+    const Sg::zeSceneInfo& info = *scene.sceneInfo;
+    EXPECT_STREQ(info.getName(), "described.zeb");
+    EXPECT_EQ(info.getSceneGraph(), scene.root.get());
+    const Apps::zeSceneStats stats = Apps::zeSceneStats::count(scene.root);
+    EXPECT_EQ(info.getTextures()->getCount(), stats.textures);
+    ASSERT_EQ(info.getCameras()->getCount(), stats.cameras) << "one instance of each camera";
+    const Sg::zeGraphPath* camera = info.getCameras()->get(0);
+    EXPECT_EQ(camera->getNode(0), scene.root.get());
+    EXPECT_NE(Sg::zeCamera::dynamicCast(camera->getTop()), nullptr);
+    EXPECT_EQ(info.getUpVector().y, 1.0f);
+}
 
 } // namespace zeModelImportTest

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qel;
 
@@ -90,6 +91,46 @@ TEST(zeSceneViewTest, TheFramingViewIsTheOrbitsStartAndFitsAnyPicture)
     Math::zeMatrix44f eye;
     ASSERT_TRUE(eye.invertAffine(framing.matrix));
     EXPECT_GT(eye.m[14], 0);
+}
+
+TEST(zeSceneViewTest, AScenesUpDirectionTurnsTheFramingView)
+{
+    libZESg_arkRegister();
+    zeSmartPointer<Sg::zeGroup> root = twoCameras();
+    const View::zeSceneView upright = View::zeSceneView::framing(root);
+    const View::zeSceneView zUp = View::zeSceneView::framing(root, {0, 0, 1});
+    // The scene's up is the picture's up, and the eye lies above the scene as its up has it.
+    for (const auto& [view, up] : {std::pair{upright, Math::zeVec3f(0, 1, 0)}, std::pair{zUp, Math::zeVec3f(0, 0, 1)}})
+    {
+        Math::zeVec3f seen = up;
+        seen.transformVector(view.matrix);
+        EXPECT_NEAR(seen.x, 0, 1e-5);
+        EXPECT_GT(seen.y, 0.9f);
+        Math::zeMatrix44f eye;
+        ASSERT_TRUE(eye.invertAffine(view.matrix));
+        EXPECT_GT(Math::zeVec3f(eye.m[12], eye.m[13], eye.m[14]).dot(up), 0);
+    }
+    EXPECT_TRUE(View::zeSceneView::framing(root, {0, 0, 0}).matrix == upright.matrix) << "no direction: y up";
+}
+
+// The view through a camera path is the view through the camera it ends at, placed at the
+// path's time.
+TEST(zeSceneViewTest, ACameraPathGivesTheViewThroughItsCamera)
+{
+    libZESg_arkRegister();
+    zeSmartPointer<Sg::zeGroup> root = twoCameras();
+    zeSmartPointer<Sg::zeGraphPath> path = Sg::zeGraphPath::_instantiateRef();
+    const Sg::zeNode* wide = static_cast<Sg::zeGroup*>(root->getChild(0))->getChild(0);
+    ASSERT_EQ(path->configure(root, wide, 0), kSuccess);
+    View::zeSceneView byPath;
+    View::zeSceneView byName;
+    ASSERT_TRUE(View::zeSceneView::throughPath(root, path, 0, byPath));
+    ASSERT_TRUE(View::zeSceneView::throughCamera(root, "wide", byName));
+    EXPECT_TRUE(byPath.matrix == byName.matrix);
+    EXPECT_FLOAT_EQ(byPath.frameAspect, 2);
+    path->popNode();
+    EXPECT_FALSE(View::zeSceneView::throughPath(root, path, 0, byPath)) << "a path that ends at no camera";
+    EXPECT_FALSE(View::zeSceneView::throughPath(root, nullptr, 0, byPath));
 }
 
 } // namespace zeSceneViewTest

@@ -1,6 +1,7 @@
 #include <zesg/import/zeSceneConverter.h>
 
 #include <zesg/import/zeMeshConverter.h>
+#include <zesg/import/zeMetadataConverter.h>
 #include <zesg/import/zeModelAxes.h>
 #include <zesg/platform/attrs/zeCullFaceAttr.h>
 #include <zesg/platform/attrs/zeLightStateAttr.h>
@@ -190,7 +191,11 @@ zeSmartPointer<Sg::zeGroup> zeSceneConverter::convertHierarchy(std::string& erro
             return nullptr;
         }
         zeSmartPointer<Sg::zeGroup> group = makeGroup(*node, error);
-        if (!group || !addMeshes(*node, *group, error))
+        if (!group)
+            return nullptr;
+        if (zeSmartPointer<Sg::zeHashedUserInfo> metadata = zeMetadataConverter::convert(node->mMetaData))
+            group->appendChild(metadata);
+        if (!addMeshes(*node, *group, error))
             return nullptr;
         addCamerasAndLights(node->mName.C_Str(), *group);
         if (parent != nullptr)

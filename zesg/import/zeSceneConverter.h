@@ -31,6 +31,7 @@ namespace Qel::Import {
 ///                               every node that uses the mesh; an open mesh has a zeAttrSet
 ///                               that stops back-face culling between them
 ///           zeCamera / zeLightSet for the cameras and lights that name the node
+///           zeHashedUserInfo (first, unnamed) keeping the node's metadata, when it has any
 ///
 /// The hierarchy is walked with a stack of its own and may be at most kMaxDepth levels deep;
 /// a node met twice (a cycle) is an error. Skeletons, skins and morph targets are not converted;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace Qel::Import {
@@ -29,8 +30,7 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
     loaded.isModel = !isSceneFile(path);
     if (!loaded.isModel)
     {
-        loaded.root = loadSceneFile(path, error);
-        if (loaded.root)
+        if (loadSceneFile(path, loaded, error))
             loaded.animations = View::zeSceneAnimation::summarize(loaded.root);
         return loaded;
     }
@@ -41,25 +41,48 @@ zeSceneFile::Loaded zeSceneFile::load(const std::string& path, std::string& erro
     return loaded;
 }
 
-zeSmartPointer<Sg::zeNode> zeSceneFile::loadSceneFile(const std::string& path, std::string& error)
+bool zeSceneFile::loadSceneFile(const std::string& path, Loaded& loaded, std::string& error)
 {
     zeWarningCatcher warnings;
     zeSmartPointer<Core::zeDirectory> directory = Core::zeZEBResource.load(path.c_str());
     if (!directory || !directory->isLoadSuccessful())
     {
         error = path + ": cannot be read as a scene file" + warnings.explainFailure(path);
-        return nullptr;
+        return false;
     }
+    loaded.sceneInfo = Sg::zeSceneInfo::dynamicCast(directory->getInfoByType(Sg::zeSceneInfo::getClassMeta()));
+    if (loaded.sceneInfo && loaded.sceneInfo->getSceneGraph() != nullptr)
+    {
+        loaded.root = loaded.sceneInfo->getSceneGraph();
+        return true;
+    }
+    loaded.sceneInfo = nullptr;
     for (std::int32_t i = 0; i < directory->getSharedCount(); ++i)
         if (Sg::zeNode* node = Sg::zeNode::dynamicCast(directory->getShared(i)->getObject()))
-            return node;
+        {
+            loaded.root = node;
+            return true;
+        }
     error = path + ": the file holds no scene graph";
-    return nullptr;
+    return false;
+}
+
+zeSmartPointer<Sg::zeSceneInfo> zeSceneFile::describe(Sg::zeNode* root, const std::string& name)
+{
+    zeSmartPointer<Sg::zeSceneInfo> info = Sg::zeSceneInfo::_instantiateRef();
+    info->setName(name.c_str());
+    info->setSceneGraph(root);
+    info->updateTextureList();
+    info->updateCameraList();
+    info->updateAnimationTime();
+    info->setUpVector(Math::zeVec3f(0, 1, 0));
+    return info;
 }
 
 bool zeSceneFile::save(Sg::zeNode* root, const std::string& path, std::string& error)
 {
     zeSmartPointer<Core::zeDirectory> directory = Core::zeDirectory::_instantiateRef();
+    directory->appendInfo(describe(root, std::filesystem::path(path).filename().string()));
     directory->addObject(root, root->getName());
     zeWarningCatcher warnings;
     if (Core::zeZEBResource.save(path.c_str(), directory) != kSuccess)

@@ -68,18 +68,34 @@ bool holdsLights(Sg::zeNode* root)
     return findNode(root, lights, world) != nullptr;
 }
 
+/// The rotation that takes +y to `up` (the identity for a null or non-finite `up`).
+Math::zeMatrix44f turnFromYUp(Math::zeVec3f up)
+{
+    Math::zeMatrix44f turn;
+    if (!(up.normalize() > 0) || !std::isfinite(up.length2()))
+        return turn;
+    const Math::zeVec3f y(0, 1, 0);
+    const float cosine = std::clamp(y.dot(up), -1.0f, 1.0f);
+    Math::zeVec3f axis = y.cross(up);
+    if (axis.normalize() > 1e-6f)
+        turn.makeRotationRadians(std::acos(cosine), axis);
+    else if (cosine < 0)
+        turn.makeRotationRadians(3.14159265f, {0, 0, 1});
+    return turn;
+}
+
 /// How bright the headlight is: the only light of a scene without any, beside a scene's own.
 constexpr float kHeadlightAlone = 1.0f;
 constexpr float kHeadlightBeside = 0.45f;
 
 } // namespace
 
-zeSceneView zeSceneView::framing(Sg::zeNode* root)
+zeSceneView zeSceneView::framing(Sg::zeNode* root, const Math::zeVec3f& up)
 {
-    return orbiting(root, kFramingYaw, kFramingPitch, 1);
+    return orbiting(root, kFramingYaw, kFramingPitch, 1, up);
 }
 
-zeSceneView zeSceneView::orbiting(Sg::zeNode* root, float yaw, float pitch, float zoom)
+zeSceneView zeSceneView::orbiting(Sg::zeNode* root, float yaw, float pitch, float zoom, const Math::zeVec3f& up)
 {
     Math::zeVec3f centre;
     float radius = 1;
@@ -93,8 +109,12 @@ zeSceneView zeSceneView::orbiting(Sg::zeNode* root, float yaw, float pitch, floa
     const float distance = 1.1f * radius / std::sin(halfField) / std::max(zoom, 0.01f);
     pitch = std::clamp(pitch, -89.0f, 89.0f) * kRadiansPerDegree;
     yaw *= kRadiansPerDegree;
-    const Math::zeVec3f from(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
-    view.matrix.makeLookAt(centre + distance * from, centre, {0, 1, 0});
+    Math::zeVec3f from(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    Math::zeVec3f sceneUp(0, 1, 0);
+    const Math::zeMatrix44f turn = turnFromYUp(up);
+    from.transformVector(turn);
+    sceneUp.transformVector(turn);
+    view.matrix.makeLookAt(centre + distance * from, centre, sceneUp);
     view.nearPlane = std::max(distance - 1.5f * radius, distance * 0.01f);
     view.farPlane = distance + 1.5f * radius;
     view.headlight = holdsLights(root) ? kHeadlightBeside : kHeadlightAlone;
@@ -124,6 +144,24 @@ bool zeSceneView::lookThrough(Sg::zeNode* root, Accept accept, zeSceneView& view
     const auto* camera = Sg::zeCamera::dynamicCast(const_cast<Sg::zeNode*>(findNode(root, accept, world)));
     if (camera == nullptr)
         return false;
+    fromCamera(root, camera, world, view);
+    return true;
+}
+
+bool zeSceneView::throughPath(Sg::zeNode* root, const Sg::zeGraphPath* path, long long time, zeSceneView& view)
+{
+    const auto* camera = path != nullptr && path->getDepth() > 0 ? Sg::zeCamera::dynamicCast(path->getTop()) : nullptr;
+    if (camera == nullptr)
+        return false;
+    Math::zeMatrix44f world;
+    path->getTransformMatrixInclusive(&world, time);
+    fromCamera(root, camera, world, view);
+    return true;
+}
+
+void zeSceneView::fromCamera(Sg::zeNode* root, const Sg::zeCamera* camera, const Math::zeMatrix44f& world,
+                             zeSceneView& view)
+{
     view = zeSceneView{};
     view.matrix.invertAffine(world);
     view.fieldOfViewX = camera->getHorizontalFieldOfView();
@@ -145,7 +183,6 @@ bool zeSceneView::lookThrough(Sg::zeNode* root, Accept accept, zeSceneView& view
     const float reach = centreSeen.length() + radius;
     view.farPlane = std::min(view.farPlane, std::max(reach, 2 * view.nearPlane));
     view.nearPlane = std::max(view.nearPlane, view.farPlane / kMaxDepthRatio);
-    return true;
 }
 
 void zeSceneView::fieldsOfViewFor(float aspect, float& fovX, float& fovY) const

@@ -33,6 +33,7 @@
 #include <zesg/sg/nodes/zeCamera.h>
 #include <zesg/sg/nodes/zeDOFCamera.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/nodes/zeGraphPath.h>
 #include <zesg/sg/nodes/zeGroup.h>
 #include <zesg/sg/nodes/zeLightSet.h>
 #include <zesg/sg/nodes/zeLightStateSet.h>
@@ -61,6 +62,16 @@
 #include <zesg/sg/render/zeTimeAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixAttrPool.h>
 #include <zesg/sg/render/zeVertexBlendMatrixListAttrPool.h>
+#include <zesg/sg/scene/zeHashedUserInfo.h>
+#include <zesg/sg/scene/zeNodeRefResolver.h>
+#include <zesg/sg/scene/zeProperty.h>
+#include <zesg/sg/scene/zePropertyKey.h>
+#include <zesg/sg/scene/zePropertyValue.h>
+#include <zesg/sg/scene/zeSceneInfo.h>
+#include <zesg/sg/scene/zeSimpleUserInfo.h>
+#include <zesg/sg/scene/zeStringKey.h>
+#include <zesg/sg/scene/zeStringValue.h>
+#include <zesg/sg/scene/zeUserInfo.h>
 #include <zesg/sg/shader/effects/zePlanarShadowProcessor.h>
 #include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeIniShaderFactory.h>
@@ -128,7 +139,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeFrustCullTraversal::arkRegister,
     &Sg::zeGeometryList::arkRegister,
     &Sg::zeGeometry::arkRegister,
+    &Sg::zeGraphPathList::arkRegister,
+    &Sg::zeGraphPath::arkRegister,
     &Sg::zeGroup::arkRegister,
+    &Sg::zeHashedUserInfo::arkRegister,
     &Sg::zeIniShaderFactory::arkRegister,
     &Sg::zeIniShaderManager::arkRegister,
     &Sg::zeInterpretedShader::arkRegister,
@@ -144,9 +158,15 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeNodeListList::arkRegister,
     &Sg::zeNodeList::arkRegister,
     &Sg::zeNode::arkRegister,
+    &Sg::zeNodeRefResolver::arkRegister,
     &Sg::zeOverrideAttrSet::arkRegister,
     &Sg::zePlanarShadowProcessor::arkRegister,
     &Sg::zePlanarShadowShader::arkRegister,
+    &Sg::zePropertyList::arkRegister,
+    &Sg::zeProperty::arkRegister,
+    &Sg::zePropertyKey::arkRegister,
+    &Sg::zePropertyValue::arkRegister,
+    &Sg::zeSceneInfo::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,
@@ -167,11 +187,14 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeShaderInfo::arkRegister,
     &Sg::zeShaderProcessor::arkRegister,
     &Sg::zeSimpleShader::arkRegister,
+    &Sg::zeSimpleUserInfo::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,
     &Sg::zeRenderPackage::arkRegister,
     &Sg::zeStaticGraph::arkRegister,
+    &Sg::zeStringKey::arkRegister,
+    &Sg::zeStringValue::arkRegister,
     &Sg::zeSwitch::arkRegister,
     &Sg::zeTimeSwitch::arkRegister,
     &Sg::zeSpecialDoubleList::arkRegister,
@@ -192,6 +215,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSourceParameters::arkRegister,
     &Sg::zeTransientShaderData::arkRegister,
     &Sg::zeTraversal::arkRegister,
+    &Sg::zeUserInfo::arkRegister,
 };
 
 } // namespace
