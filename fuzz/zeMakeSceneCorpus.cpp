@@ -124,13 +124,13 @@ int main(int argc, char** argv)
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
+    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
     for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeShaderFactoryFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

@@ -2,6 +2,8 @@
 
 #include <zesg/platform/attrs/zeMaterialAttr.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeSimpleShader.h>
 #include <zesg/sg/traversal/zeCommonTraversalShaderHandlers.h>
 #include "tests/sg/shader/zeShaderTestSupport.h"
 #include "tests/sg/support/zeStateTestSupport.h"
@@ -171,13 +173,20 @@ TEST(zeShader, TheRenderingAndCompileTraversalsHaveTheirShaderRows)
     zeSmartPointer<zeCommonTraversal> traversal = zeCommonTraversal::_instantiateRef();
     EXPECT_EQ(traversal->getFunction(zeShader::getClassMetaSafe()), &zeCommonTraverseShader);
 
-    zeSmartPointer<zeCompiledGraph> graph = zeCompiledGraph::_instantiateRef();
-    zeSmartPointer<zeShader> shader = zeShader::_instantiateRef();
-    shader->setPassCount(1);
-    shader->appendChild(makeGeometry({makeTriangles(1)}));
-    graph->appendChild(shader);
-    zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
-    EXPECT_EQ(graph->compile(context), zeCompiledGraph::kShaderEncountered);
+    zeSmartPointer<zeShader> passes = zeShader::_instantiateRef();
+    passes->setPassCount(1);
+    zeSmartPointer<zeSimpleShader> simple = zeSimpleShader::_instantiateRef();
+    simple->getShaderData()->setPassCount(1);
+    zeSmartPointer<zePlanarShadowShader> shadows = zePlanarShadowShader::_instantiateRef();
+    for (zeGroup* shader : std::initializer_list<zeGroup*>{passes, simple, shadows})
+    {
+        SCOPED_TRACE(shader->getMeta()->getName());
+        zeSmartPointer<zeCompiledGraph> graph = zeCompiledGraph::_instantiateRef();
+        shader->appendChild(makeGeometry({makeTriangles(1)}));
+        graph->appendChild(shader);
+        zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
+        EXPECT_EQ(graph->compile(context), zeCompiledGraph::kShaderEncountered);
+    }
 }
 
 } // namespace zeShaderTest
