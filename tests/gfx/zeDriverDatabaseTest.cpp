@@ -78,8 +78,8 @@ TEST_F(zeDriverDatabaseTest, MalformedTextIsReportedAndAddsNothing)
         "if TEXTURE UNITS >= 2 then implementation = x",
         "= value",
         "ok = 1\nbad key = 2",
-        "if a == 1 and b == 2 and c == 3 and d == 4 and e == 5 and f == 6 and g == 7 and h == 8 and i == 9 "
-        "and j == 1 and k == 1 and l == 1 and m == 1 and n == 1 and o == 1 and p == 1 and q == 1 then x = 1",
+        ("if a == 1 and b == 2 and c == 3 and d == 4 and e == 5 and f == 6 and g == 7 and h == 8 and i == 9 "
+         "and j == 1 and k == 1 and l == 1 and m == 1 and n == 1 and o == 1 and p == 1 and q == 1 then x = 1"),
     };
     for (const char* text : malformed)
     {
