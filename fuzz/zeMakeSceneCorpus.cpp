@@ -1,13 +1,14 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
 // with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
 // probe and traversal, scene descriptions (user info, scene info, graph paths, node
-// references), shader nodes and morph instances, sound and damaged. The other seeds are scenes
-// `zesg import` wrote from small models.
+// references), shader nodes and morph instances sound and damaged, and shaders built from
+// descriptions. The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
 #include "fuzz/zeDeformFuzzSeeds.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeShaderFactoryFuzzSeeds.h"
 #include "fuzz/zeShaderFuzzSeeds.h"
 #include "fuzz/zeVertexArrayHelperFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
@@ -135,6 +136,9 @@ int main(int argc, char** argv)
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeShaderFactoryFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

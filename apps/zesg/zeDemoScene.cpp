@@ -14,6 +14,7 @@
 #include <zesg/platform/attrs/zeTextureBindAttr.h>
 #include <zesg/platform/attrs/zeTextureStateAttr.h>
 #include <zesg/platform/gfx/zeImage.h>
+#include <zesg/platform/utils/zeFloatObject.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
 #include <zesg/sg/nodes/zeGeometry.h>
@@ -24,9 +25,14 @@
 #include <zesg/sg/nodes/zeTimeSwitch.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeIniShaderFactory.h>
+#include <zesg/sg/shader/zeInterpretedShader.h>
+#include <zesg/sg/shader/zeInterpretedShaderData.h>
+#include <zesg/sg/shader/zeShaderInfo.h>
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Qel::Apps {
@@ -163,6 +169,30 @@ void addPanes(Sg::zeGroup* content)
                                     {-2.4f + 2.4f * static_cast<float>(i), 0.9f, 2.0f + 0.4f * static_cast<float>(i)}));
 }
 
+// `child` under the highlight of samples/shaders/highlight.asd: drawn, then drawn again with a
+// cool glow added. The registered factory when the shader folder has it; otherwise one that
+// finds the description once a shader folder holds it (until then the child is drawn plain).
+zeSmartPointer<Sg::zeInterpretedShader> highlighted(Sg::zeNode* child)
+{
+    zeSmartPointer<Sg::zeShaderFactory> factory(Sg::zeShaderInfo::getSystemShaderInfo()->findFactory("highlight"));
+    if (factory == nullptr || std::string_view(factory->getName()) != "highlight")
+    {
+        zeSmartPointer<Sg::zeIniShaderFactory> described = make<Sg::zeIniShaderFactory>();
+        described->setImplementationName("highlight.asd");
+        factory = described.get();
+    }
+    zeSmartPointer<Sg::zeInterpretedShaderData> data = make<Sg::zeInterpretedShaderData>();
+    data->setFactory(factory);
+    zeSmartPointer<Utils::zeFloatObject> strength = make<Utils::zeFloatObject>();
+    strength->setValue(1.0f);
+    data->getObjectMappings()->set("strength", strength);
+    zeSmartPointer<Sg::zeInterpretedShader> shader = make<Sg::zeInterpretedShader>();
+    shader->setName("highlight");
+    shader->setShaderData(data);
+    shader->appendChild(child);
+    return shader;
+}
+
 // A switch showing its second child, a level of detail with a near and a far shape, a billboard
 // and a time switch cycling between two colours.
 void addSelectionNodes(Sg::zeGroup* content)
@@ -173,7 +203,7 @@ void addSelectionNodes(Sg::zeGroup* content)
     choice->appendChild(makeShape(small, {makeMaterial({1, 0, 1, 1})}, "hidden"));
     choice->appendChild(makeShape(tall, {makeMaterial({1, 0.8f, 0.1f, 1})}, "shown"));
     choice->activateChild(1);
-    content->appendChild(placed(choice, {-5.5f, 0.8f, 1.0f}));
+    content->appendChild(highlighted(placed(choice, {-5.5f, 0.8f, 1.0f})));
 
     zeSmartPointer<Sg::zeLod> detail = make<Sg::zeLod>();
     detail->appendRange(0);

@@ -3,6 +3,7 @@
 
 #include "fuzz/zeSceneExercise.h"
 #include "fuzz/zeStreamExercise.h"
+#include "fuzz/zeShaderExercise.h"
 #include <zesg/import/zeTGAImage.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/gfx/zeImage.h>
@@ -42,6 +43,15 @@ bool forEachInput(const char* name, Replay&& replay)
 bool startsWith(const std::string& name, const char* start)
 {
     return name.rfind(start, 0) == 0;
+}
+
+// Every shader input builds and draws, and a shader that fails keeps a single empty pass.
+TEST(zeFuzzCorpus, EveryShaderDescriptionBuildsAndDraws)
+{
+    Qel::Test::zeWarningCollector quiet;
+    EXPECT_TRUE(forEachInput("shader", [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        EXPECT_EQ(Qel::Fuzz::zeExerciseShaderDescription(bytes.data(), bytes.size()), "") << name;
+    }));
 }
 
 // Seeds read and inputs named "refused-" do not; every file that reads draws, copies, writes and

@@ -211,4 +211,41 @@ TEST(zeFolder, ListsFilesAndFolders)
     std::filesystem::remove_all(root);
 }
 
+TEST(zeFolder, ContainedFilePathRefusesNamesLeavingTheFolder)
+{
+    std::filesystem::path base = temporaryPath("contained_test");
+    std::filesystem::remove_all(base);
+    std::filesystem::path root = base / "shaders";
+    std::filesystem::create_directories(root / "sub");
+    std::ofstream(root / "a.vs") << "x";
+    std::ofstream(root / "sub" / "b.vs") << "x";
+    std::ofstream(base / "secret.txt") << "x";
+    std::filesystem::create_symlink(base / "secret.txt", root / "out.vs");
+    std::filesystem::create_symlink(root / "a.vs", root / "in.vs");
+    std::filesystem::create_directory_symlink(base, root / "up");
+    zeSmartPointer<zeFolder> folder = zeFolder::_instantiateRef();
+    folder->setPath(root.c_str());
+
+    EXPECT_EQ(folder->getContainedFilePath("a.vs"), std::filesystem::canonical(root / "a.vs").string());
+    EXPECT_NE(folder->getContainedFilePath("sub/b.vs"), "");
+    EXPECT_NE(folder->getContainedFilePath("./sub/b.vs"), "");
+    EXPECT_NE(folder->getContainedFilePath("in.vs"), "") << "a link that stays inside is fine";
+    std::string absolute = (base / "secret.txt").string();
+    for (const char* refused :
+         {"", "../secret.txt", "sub/../a.vs", "out.vs", "up/secret.txt", absolute.c_str(), "/etc/passwd", "sub\\b.vs", "C:a.vs"})
+    {
+        bool wasRefused = false;
+        EXPECT_EQ(folder->getContainedFilePath(refused, &wasRefused), "") << refused;
+        EXPECT_TRUE(wasRefused) << refused;
+    }
+    for (const char* missing : {"sub", "missing.vs", "sub/missing.vs"})
+    {
+        bool wasRefused = true;
+        EXPECT_EQ(folder->getContainedFilePath(missing, &wasRefused), "") << missing;
+        EXPECT_FALSE(wasRefused) << missing;
+    }
+    EXPECT_EQ(folder->getContainedFilePath(nullptr), "");
+    std::filesystem::remove_all(base);
+}
+
 } // namespace zeDirectoryTest

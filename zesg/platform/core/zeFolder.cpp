@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -52,6 +53,36 @@ bool zeFolder::hasFile(const char* fileName) const
 {
     std::error_code error;
     return fileName != nullptr && exists() && std::filesystem::is_regular_file(getFilePath(fileName), error);
+}
+
+std::string zeFolder::getContainedFilePath(const char* fileName, bool* refused) const
+{
+    bool ignored = false;
+    bool& refusedName = refused != nullptr ? *refused : ignored;
+    refusedName = true;
+    if (fileName == nullptr || *fileName == '\0' || std::strpbrk(fileName, "\\:") != nullptr)
+        return {};
+    std::filesystem::path name(fileName);
+    if (name.is_absolute() || name.has_root_path())
+        return {};
+    for (const std::filesystem::path& part : name)
+        if (part == "..")
+            return {};
+    refusedName = false;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::canonical(_path.isNull() ? "" : _path.c_str(), error);
+    if (error)
+        return {};
+    std::filesystem::path file = std::filesystem::canonical(folder / name, error);
+    if (error || !std::filesystem::is_regular_file(file, error))
+        return {};
+    auto [folderEnd, fileAt] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (folderEnd != folder.end())
+    {
+        refusedName = true;
+        return {};
+    }
+    return file.string();
 }
 
 std::vector<std::string> zeFolder::listFiles(const char* extension) const

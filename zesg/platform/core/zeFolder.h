@@ -21,6 +21,11 @@ public:
     std::string getFilePath(const char* fileName) const;
     /// True when the folder holds a regular file `fileName`.
     bool hasFile(const char* fileName) const;
+    /// For names that outside input supplies: the path of the regular file `fileName` when it
+    /// lies inside the folder, or "" when it does not or the name is refused. A name is refused
+    /// when it is empty, absolute, has a `..` component, a backslash or a drive colon, or when
+    /// links take the file outside the folder; `refused`, when given, tells the two cases apart.
+    std::string getContainedFilePath(const char* fileName, bool* refused = nullptr) const;
     /// The names of the regular files whose extension is `extension` (".asd"; compared without
     /// regard to case; null: every file), sorted by name.
     std::vector<std::string> listFiles(const char* extension) const;

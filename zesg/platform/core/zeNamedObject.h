@@ -3,6 +3,7 @@
 #include <zesg/platform/core/zeFields.h>
 #include <zesg/platform/core/zeObject.h>
 #include <zesg/platform/core/zeStringRef.h>
+#include <zesg/platform/core/zeTObjectList.h>
 
 namespace Qel::Core {
 
@@ -20,6 +21,16 @@ public:
 
 #define zeNamedObject_FIELDS(FIELD) FIELD(zeStringRef, name)
     ZE_FIELDS(zeNamedObject)
+};
+
+/// A counted list of named objects.
+class zeNamedObjectList : public zeTObjectList<zeNamedObject, zeObjectList>
+{
+    ZE_OBJECT(zeNamedObjectList, zeObjectList)
+
+public:
+    /// The index of the first element named `name`, or -1.
+    std::int32_t findByName(const char* name) const;
 };
 
 } // namespace Qel::Core

@@ -2,6 +2,7 @@
 
 #include <zesg/platform/gfx/zeCapabilityManager.h>
 #include <zesg/platform/gfx/zeClut.h>
+#include <zesg/platform/gfx/zeDriverDatabase.h>
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeImage.h>
 #include <zesg/platform/gfx/zeIndexArray.h>
@@ -26,6 +27,7 @@ void zeArkRegisterForZEBFiles()
         &zeCapabilityManager::arkRegisterInternal,
         &zeGenericCapabilityManager::arkRegisterInternal,
         &zeVisualContextCapabilityManager::arkRegisterInternal,
+        &zeDriverDatabase::arkRegisterInternal,
         &zeClut::arkRegisterInternal,
         &zeImage::arkRegisterInternal,
         &zeImageList::arkRegisterInternal,

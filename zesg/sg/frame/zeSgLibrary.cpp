@@ -94,10 +94,17 @@
 #include <zesg/sg/scene/zeUserInfo.h>
 #include <zesg/sg/shader/effects/zePlanarShadowProcessor.h>
 #include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeIniShaderFactory.h>
+#include <zesg/sg/shader/zeIniShaderManager.h>
+#include <zesg/sg/shader/zeInterpretedShader.h>
+#include <zesg/sg/shader/zeInterpretedShaderData.h>
+#include <zesg/sg/shader/zeInterpretedShaderProcessor.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/shader/zeShaderData.h>
+#include <zesg/sg/shader/zeShaderFactory.h>
 #include <zesg/sg/shader/zeShaderFunction.h>
+#include <zesg/sg/shader/zeShaderInfo.h>
 #include <zesg/sg/shader/zeShaderProcessor.h>
 #include <zesg/sg/shader/zeSimpleShader.h>
 #include <zesg/sg/shader/zeTransientShaderData.h>
@@ -179,6 +186,11 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeHeap::arkRegister,
     &Sg::zeHeapableList::arkRegister,
     &Sg::zeHeapable::arkRegister,
+    &Sg::zeIniShaderFactory::arkRegister,
+    &Sg::zeIniShaderManager::arkRegister,
+    &Sg::zeInterpretedShader::arkRegister,
+    &Sg::zeInterpretedShaderData::arkRegister,
+    &Sg::zeInterpretedShaderProcessor::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
     &Sg::zeLightSet::arkRegister,
@@ -220,7 +232,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeShader::arkRegister,
     &Sg::zeShader2::arkRegister,
     &Sg::zeShaderData::arkRegister,
+    &Sg::zeShaderFactoryList::arkRegister,
+    &Sg::zeShaderFactory::arkRegister,
     &Sg::zeShaderFunction::arkRegister,
+    &Sg::zeShaderInfo::arkRegister,
     &Sg::zeShaderProcessor::arkRegister,
     &Sg::zeSimpleShader::arkRegister,
     &Sg::zeSimpleUserInfo::arkRegister,
