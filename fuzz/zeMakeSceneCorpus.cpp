@@ -4,6 +4,7 @@
 // references). The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeCharacterFuzzSeeds.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
@@ -119,6 +120,9 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeCharacterFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())

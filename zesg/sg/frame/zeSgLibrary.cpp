@@ -22,6 +22,11 @@
 #include <zesg/sg/animation/zeTransformSequence.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/animation/zeTransformSource.h>
+#include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSkeleton.h>
+#include <zesg/sg/character/zeSkeletonBoneInfo.h>
+#include <zesg/sg/character/zeSkin.h>
 #include <zesg/sg/compile/zeBoundingBoxesMaker.h>
 #include <zesg/sg/compile/zeCompileTraversal.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
@@ -109,6 +114,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAttrStackList::arkRegister,
     &Sg::zeAttrStack::arkRegister,
     &Sg::zeBillboard::arkRegister,
+    &Sg::zeBlendMatrixSelect::arkRegister,
     &Sg::zeBoundingBoxesMaker::arkRegister,
     &Sg::zeDOFCamera::arkRegister,
     &Sg::zeCamera::arkRegister,
@@ -132,6 +138,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
+    &Sg::zeModelViewMatrixBoneSelectList::arkRegister,
+    &Sg::zeModelViewMatrixBoneSelect::arkRegister,
     &Sg::zeIntersectPathList::arkRegister,
     &Sg::zeNonRefCountedNodeList::arkRegister,
     &Sg::zeNodeListList::arkRegister,
@@ -156,6 +164,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
     &Sg::zeTraversalFunctionList::arkRegister,
     &Sg::zeSimpleUserInfo::arkRegister,
+    &Sg::zeSkeletonList::arkRegister,
+    &Sg::zeSkeleton::arkRegister,
+    &Sg::zeSkeletonBoneInfoList::arkRegister,
+    &Sg::zeSkeletonBoneInfo::arkRegister,
+    &Sg::zeSkinList::arkRegister,
+    &Sg::zeSkin::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,

@@ -13,6 +13,8 @@
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
+#include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
@@ -28,6 +30,7 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/traversal/zeCommonTraversalCharacterHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
@@ -53,6 +56,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeLightStateSet::getClassTypeLazy, &zeCommonTraverseLightStateSet},
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
+    {&zeBlendMatrixSelect::getClassTypeLazy, &zeCommonTraverseBlendMatrixSelect},
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
@@ -64,6 +68,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
+    {&zeModelViewMatrixBoneSelect::getClassTypeLazy, &zeCommonTraverseModelViewMatrixBoneSelect},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of
@@ -212,6 +217,7 @@ void zeCommonTraversal::reset()
     _boneMatrixPaletteList->removeAll();
     _blendMatrixPaletteList->removeAll();
     _blendMatrixPaletteLengths->removeAll();
+    _boneMatrixPaletteLengths->removeAll();
 }
 
 void zeCommonTraversal::resetPools()
@@ -335,6 +341,24 @@ void zeCommonTraversal::setPerspective(float fovX, float fovY, float aspect, flo
 }
 
 // ---- palettes ---------------------------------------------------------------------------------
+
+void zeCommonTraversal::pushBoneMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length)
+{
+    _boneMatrixPaletteList->append(palette);
+    _boneMatrixPaletteLengths->append(length);
+}
+
+void zeCommonTraversal::popBoneMatrixPalette()
+{
+    _boneMatrixPaletteList->setCount(_boneMatrixPaletteList->getCount() - 1);
+    _boneMatrixPaletteLengths->setCount(_boneMatrixPaletteLengths->getCount() - 1);
+}
+
+std::int32_t zeCommonTraversal::getCurrentBoneMatrixPaletteLength() const
+{
+    const std::int32_t count = _boneMatrixPaletteLengths->getCount();
+    return count > 0 ? _boneMatrixPaletteLengths->get(count - 1) : -1;
+}
 
 void zeCommonTraversal::pushBlendMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length)
 {
