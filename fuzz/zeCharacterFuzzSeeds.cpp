@@ -117,6 +117,15 @@ Core::zeZEBContents entries(std::initializer_list<std::pair<const char*, Core::z
     return contents;
 }
 
+/// One traversal for every input, as an application keeps one from frame to frame.
+struct Drawer
+{
+    zeSmartPointer<Gfx::zeRecordingVisualContext> context = Gfx::zeRecordingVisualContext::_instantiateRef();
+    zeSmartPointer<Sg::zeCommonTraversal> traversal = Sg::zeCommonTraversal::_instantiateRef();
+
+    Drawer() { traversal->setVisualContext(context); }
+};
+
 struct Palettes
 {
     std::vector<Math::zeMatrix44f> bones{1};
@@ -164,11 +173,8 @@ std::vector<std::pair<std::string, Core::zeZEBContents>> zeCharacterFuzzSeedGrap
 
 void zeExerciseCharacters(const Core::zeZEBContents& contents)
 {
-    static Sg::zeCommonTraversal* traversal = [] {
-        Sg::zeCommonTraversal* made = Sg::zeCommonTraversal::_instantiate();
-        made->setVisualContext(Gfx::zeRecordingVisualContext::_instantiateRef());
-        return made;
-    }();
+    static Drawer* drawer = new Drawer();
+    Sg::zeCommonTraversal* traversal = drawer->traversal.get();
     Palettes palettes = composePalettes(contents);
     for (const Core::zeZEBEntry& entry : contents.entries)
     {

@@ -23,7 +23,9 @@
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/animation/zeTransformSource.h>
 #include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
 #include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/character/zeSkeleton.h>
 #include <zesg/sg/character/zeSkeletonBoneInfo.h>
 #include <zesg/sg/character/zeSkin.h>
@@ -135,6 +137,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeHashedUserInfo::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
+    &Sg::zeJoint::arkRegister,
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
@@ -152,6 +155,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zePropertyKey::arkRegister,
     &Sg::zePropertyValue::arkRegister,
     &Sg::zeSceneInfo::arkRegister,
+    &Sg::zeSegment::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,

@@ -14,7 +14,9 @@
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
 #include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
 #include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
@@ -60,6 +62,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
+    {&zeJoint::getClassTypeLazy, &zeCommonTraverseJoint},
     {&zeTransform::getClassTypeLazy, &zeCommonTraverseTransform},
     {&zeBillboard::getClassTypeLazy, &zeCommonTraverseBillboard},
     {&zeSwitch::getClassTypeLazy, &zeCommonTraverseSwitch},
@@ -69,6 +72,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
     {&zeModelViewMatrixBoneSelect::getClassTypeLazy, &zeCommonTraverseModelViewMatrixBoneSelect},
+    {&zeSegment::getClassTypeLazy, &zeCommonTraverseSegment},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of

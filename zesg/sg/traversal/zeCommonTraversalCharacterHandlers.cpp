@@ -1,8 +1,11 @@
 #include <zesg/sg/traversal/zeCommonTraversalCharacterHandlers.h>
 
 #include <zesg/platform/core/zeReportWarning.h>
+#include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
 #include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
 #include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 
@@ -78,6 +81,30 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseBlendMatrixSelect(zeTraversal* traversal, Co
     const ZE_TRAVERSAL_RETURN result = zeCommonTraverseAttributeSet(traversal, node);
     stacks->fastPopAttr(stacks->getAttrHandle(matrices));
     return stopOrContinue(result);
+}
+
+ZE_TRAVERSAL_RETURN zeCommonTraverseJoint(zeTraversal* traversal, Core::zeObject* node)
+{
+    auto* common = static_cast<zeCommonTraversal*>(traversal);
+    const auto* top = static_cast<const Attrs::zeMatrixAttr*>(
+        common->getAttrStackManager()->getTop(Attrs::zeModelViewMatrixAttr::getClassMeta()));
+    const Math::zeMatrix44f& parent = top != nullptr ? top->getMatrix() : Math::zeMatrix44f::kIdentity;
+    static_cast<zeJoint*>(node)->traverseJoint(common, parent, common->getTimeAsLong());
+    return ZE_TRAVERSAL_CONTINUE;
+}
+
+ZE_TRAVERSAL_RETURN zeCommonTraverseSegment(zeTraversal* traversal, Core::zeObject* node)
+{
+    auto* common = static_cast<zeCommonTraversal*>(traversal);
+    const char* name = static_cast<zeSegment*>(node)->getName();
+    zeNode* replacement = common->getSegmentOverride(name);
+    if (replacement == nullptr)
+        return zeTraverseGroup(traversal, node);
+    const zeSmartPointer<zeNode> held = replacement;
+    common->pushSegmentOverride(name, nullptr);
+    const ZE_TRAVERSAL_RETURN result = common->dispatch(replacement);
+    common->popSegmentOverride(name);
+    return result;
 }
 
 } // namespace Qel::Sg

@@ -17,5 +17,12 @@ ZE_TRAVERSAL_RETURN zeCommonTraverseModelViewMatrixBoneSelect(zeTraversal* trave
 /// Without a blend palette, or with an index outside it or more indices than
 /// zeBlendMatrixSelect::kMaxBlendMatrices, nothing below it is drawn, with one warning per node.
 ZE_TRAVERSAL_RETURN zeCommonTraverseBlendMatrixSelect(zeTraversal* traversal, Core::zeObject* node);
+/// Runs zeJoint::traverseJoint under the matrix on top of the model-view stack (the identity
+/// when the stack is empty); always CONTINUE.
+ZE_TRAVERSAL_RETURN zeCommonTraverseJoint(zeTraversal* traversal, Core::zeObject* node);
+/// Draws the segment override stacked under the zeSegment's name in its place (with a null
+/// override stacked meanwhile, so the same name inside it is not replaced again), or the
+/// segment's children when there is none.
+ZE_TRAVERSAL_RETURN zeCommonTraverseSegment(zeTraversal* traversal, Core::zeObject* node);
 
 } // namespace Qel::Sg

@@ -1,5 +1,5 @@
-// Bone-select and blend-select nodes drawn into a recording visual context under palettes an
-// actor would push.
+// Character nodes drawn into a recording visual context: bone-select and blend-select nodes
+// under palettes an actor would push, joints and segments.
 
 #include <zesg/platform/attrs/zeBlendMatricesAttr.h>
 #include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
@@ -8,7 +8,9 @@
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
 #include <zesg/platform/gfx/zeVertexArray.h>
 #include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
 #include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/character/zeSkeleton.h>
 #include <zesg/sg/character/zeSkin.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
@@ -26,7 +28,7 @@ using Gfx::zeVisualAttribute;
 using Math::zeMatrix44f;
 using Math::zeVec3f;
 
-namespace zeBoneAndBlendSelectTest {
+namespace zeCharacterDrawingTest {
 
 class zeSelectTest : public ::testing::Test
 {
@@ -52,6 +54,15 @@ protected:
             record.push_back(context->getRecordedAttribute(i));
         traversal->reset();
         return record;
+    }
+    template <class T>
+    static std::vector<T*> findAll(const std::vector<zeVisualAttribute*>& record)
+    {
+        std::vector<T*> found;
+        for (zeVisualAttribute* attribute : record)
+            if (attribute->getMeta() == T::getClassMeta())
+                found.push_back(static_cast<T*>(attribute));
+        return found;
     }
     template <class T>
     static T* findFirst(const std::vector<zeVisualAttribute*>& record)
@@ -269,4 +280,61 @@ TEST_F(zeSelectTest, ASkinnedBoxBendsWithItsBones)
     }
 }
 
-} // namespace zeBoneAndBlendSelectTest
+zeSmartPointer<zeJoint> makeJoint(const zeMatrix44f& m, const zeMatrix44f& inverse)
+{
+    zeSmartPointer<zeJoint> joint = zeJoint::_instantiateRef();
+    joint->setMatrix(&m);
+    joint->setInverseTransform(&inverse);
+    zeSmartPointer<Utils::zeMatrixObject> skinning = Utils::zeMatrixObject::_instantiateRef();
+    joint->setBlendingMatrix(skinning);
+    return joint;
+}
+
+/*
+   upper (x + 1) ─┬─ lower (y + 2) ─── geometry
+                  └─ geometry
+   Each joint's skinning matrix is its inverse bind matrix × its matrix accumulated under the
+   view; geometry is drawn under the accumulated matrix of its joint.
+*/
+TEST_F(zeSelectTest, JointsComputeTheirSkinningMatricesAndDrawTheirOtherChildrenUnderThemselves)
+{
+    zeSmartPointer<zeJoint> upper = makeJoint(translation(1, 0, 0), translation(-1, 0, 0));
+    zeSmartPointer<zeJoint> lower = makeJoint(translation(0, 2, 0), translation(0, -2, 0));
+    upper->appendChild(lower);
+    upper->appendChild(makeGeometry({makeTriangles(1)}));
+    lower->appendChild(makeGeometry({makeTriangles(1)}));
+
+    const std::vector<zeVisualAttribute*> record = drawFrame(upper);
+    EXPECT_EQ(upper->getBlendingMatrix()->getMatrix(), translation(0, 0, -10));
+    EXPECT_EQ(lower->getBlendingMatrix()->getMatrix(), translation(1, 0, -10));
+    std::vector<zeMatrix44f> drawnUnder;
+    for (const Attrs::zeModelViewMatrixAttr* modelView : findAll<Attrs::zeModelViewMatrixAttr>(record))
+        drawnUnder.push_back(modelView->getMatrix());
+    // After the two geometries the output returns the model-view matrix to its default.
+    ASSERT_EQ(drawnUnder.size(), 3u);
+    drawnUnder.pop_back();
+    EXPECT_EQ(drawnUnder, (std::vector<zeMatrix44f>{translation(1, 2, -10), translation(1, 0, -10)}));
+    EXPECT_EQ(findAll<Attrs::zeGeometryAttr>(record).size(), 2u);
+}
+
+TEST_F(zeSelectTest, SegmentsAreReplacedByTheirOverrideButNotInsideIt)
+{
+    zeSmartPointer<Attrs::zeGeometryAttr> own = makeTriangles(1), replaced = makeTriangles(1), inner = makeTriangles(1);
+    zeSmartPointer<zeSegment> segment = zeSegment::_instantiateRef();
+    segment->setName("Arm");
+    segment->appendChild(makeGeometry({own}));
+    EXPECT_EQ(findAll<Attrs::zeGeometryAttr>(drawFrame(segment)), (std::vector<Attrs::zeGeometryAttr*>{own}));
+
+    // The override holds a segment of the same name, which draws its own children.
+    zeSmartPointer<zeGroup> replacement = zeGroup::_instantiateRef();
+    replacement->appendChild(makeGeometry({replaced}));
+    zeSmartPointer<zeSegment> same = zeSegment::_instantiateRef();
+    same->setName("ARM");
+    same->appendChild(makeGeometry({inner}));
+    replacement->appendChild(same);
+    traversal->pushSegmentOverride("arm", replacement);
+    EXPECT_EQ(findAll<Attrs::zeGeometryAttr>(drawFrame(segment)),
+              (std::vector<Attrs::zeGeometryAttr*>{replaced, inner}));
+}
+
+} // namespace zeCharacterDrawingTest
