@@ -2,6 +2,7 @@
 
 #include "fuzz/zeFuzzSchema.h"
 #include "fuzz/zeAnimationFuzzSeeds.h"
+#include "fuzz/zeAnimationCombinerFuzzSeeds.h"
 
 #include <zesg/platform/core/zeZEBWriter.h>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     }
     Qel::Fuzz::zeFuzzRegisterSchema();
     Qel::Fuzz::zeFuzzRegisterSceneGraph();
+    Qel::Fuzz::zeFuzzRegisterCombiner();
     const std::string folder = argv[1];
     int index = 0;
     for (const Qel::Core::zeZEBContents& seed : Qel::Fuzz::zeFuzzSeedGraphs())
@@ -26,6 +28,12 @@ int main(int argc, char** argv)
             return 1;
     }
     for (const auto& [name, seed] : Qel::Fuzz::zeFuzzSceneGraphSeeds())
+    {
+        const std::string path = folder + "/seed-" + name + ".zeb";
+        if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)
+            return 1;
+    }
+    for (const auto& [name, seed] : Qel::Fuzz::zeFuzzCombinerSeeds())
     {
         const std::string path = folder + "/seed-" + name + ".zeb";
         if (Qel::Core::zeZEBWriter().writeFile(seed, path.c_str()) != Qel::kSuccess)

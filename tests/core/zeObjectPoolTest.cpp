@@ -92,6 +92,28 @@ TEST(zeObjectPool, SteadyStateFramesAllocateNothing)
     EXPECT_EQ(pool->getItemCount(), 24);
 }
 
+TEST(zeObjectPool, ReleasedItemsAreReusedOneByOne)
+{
+    zeSmartPointer<zePoolItemPool> pool;
+    pool.adopt(zePoolItemPool::_instantiate());
+    pool->setGrowthStep(4);
+    zePoolItem* a = pool->allocate();
+    zePoolItem* b = pool->allocate();
+    zePoolItem* c = pool->allocate();
+    EXPECT_TRUE(pool->release(a)); // from the middle: the later items stay taken
+    EXPECT_FALSE(pool->release(a));
+    EXPECT_EQ(pool->getNextFreeIndex(), 2);
+    std::set<zeObject*> taken = {pool->getItem(0), pool->getItem(1)};
+    EXPECT_EQ(taken, (std::set<zeObject*>{b, c}));
+    EXPECT_EQ(pool->allocate(), a);
+    EXPECT_EQ(pool->getItemCount(), 4);
+
+    zeSmartPointer<zePoolItem> stranger;
+    stranger.adopt(zePoolItem::_instantiate());
+    EXPECT_FALSE(pool->release(stranger.get()));
+    EXPECT_FALSE(pool->release(pool->getItem(3))); // made but never taken
+}
+
 TEST(zeObjectPool, ItemClassChangesAndBadSetups)
 {
     zeSmartPointer<zeObjectPool> pool;

@@ -1,5 +1,6 @@
 #include "fuzz/zeFuzzSchema.h"
 #include "fuzz/zeAnimationFuzzSeeds.h"
+#include "fuzz/zeAnimationCombinerFuzzSeeds.h"
 
 #include <zesg/platform/core/zeReportWarning.h>
 #include <zesg/platform/core/zeZEBReader.h>
@@ -21,6 +22,7 @@ TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
 {
     Qel::Fuzz::zeFuzzRegisterSchema();
     Qel::Fuzz::zeFuzzRegisterSceneGraph();
+    Qel::Fuzz::zeFuzzRegisterCombiner();
     Qel::Test::zeWarningCollector quiet;
     int files = 0;
     for (const auto& file : std::filesystem::directory_iterator(ZE_ZEB_CORPUS_DIR))
@@ -28,7 +30,10 @@ TEST(ZEBCorpus, EveryFileReadsOrFailsCleanly)
         zeZEBContents contents;
         Qel::zeResult result = zeZEBReader().readFile(file.path().c_str(), contents);
         if (result == Qel::kSuccess)
+        {
             Qel::Fuzz::zeFuzzExercise(contents);
+            Qel::Fuzz::zeFuzzExerciseCombiner(contents);
+        }
         if (file.path().filename().string().rfind("seed", 0) == 0)
         {
             EXPECT_EQ(result, Qel::kSuccess) << file.path();

@@ -36,6 +36,20 @@ zeObject* zeObjectPool::allocate()
     return _items[_nextFree++].get();
 }
 
+bool zeObjectPool::release(zeObject* item)
+{
+    for (std::int32_t i = _nextFree - 1; i >= 0; --i)
+    {
+        if (_items[i].get() != item)
+            continue;
+        // The taken items stay the first _nextFree ones: the last taken one fills the gap.
+        --_nextFree;
+        std::swap(_items[i], _items[_nextFree]);
+        return true;
+    }
+    return false;
+}
+
 void zeObjectPool::deallocate()
 {
     zeMemoryRefErase(_items, 0, _items.count());

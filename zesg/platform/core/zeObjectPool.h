@@ -41,6 +41,10 @@ public:
     zeObject* allocate();
     /// Makes every item free again.
     void reset() { _nextFree = 0; }
+    /// Gives one taken item back, so that a pool whose items come and go one by one (rather than
+    /// all at once with reset) reuses them. The item keeps its state. False when `item` is not
+    /// taken from this pool. Searches from the most recently taken item.
+    bool release(zeObject* item);
     /// As allocate, but a full pool first raises its growth step to a quarter of its items: a
     /// pool filled anew every frame then grows in proportion and soon holds what the busiest
     /// frame needs, instead of growing again in every frame that needs a few items more than any

@@ -15,7 +15,8 @@
 
 namespace Qel::Sg {
 
-ZE_DEFINE_OBJECT(zeAnimation, zeAnimationBindingList, zeAnimationTrackList, Core::zeBitMask)
+ZE_DEFINE_OBJECT(zeAnimation, zeAnimationBindingList, zeAnimationTrackList, zeAnimationTransitionDefinitionList,
+                 Core::zeBitMask)
 ZE_DEFINE_FIELDS(zeAnimation)
 ZE_DEFINE_OBJECT(zeAnimationList, zeAnimation)
 
@@ -290,6 +291,28 @@ bool zeAnimation::uncompress(bool releaseCompressed)
             all = sequence->uncompress(releaseCompressed) && all;
     }
     return all;
+}
+
+bool zeAnimation::addTransitionDefinition(zeAnimationTransitionDefinition* definition)
+{
+    if (definition == nullptr)
+        return false;
+    if (!_transitionList)
+        _transitionList.adopt(zeAnimationTransitionDefinitionList::_instantiateFromPool(getMemoryPool()));
+    return _transitionList->append(definition) >= 0;
+}
+
+bool zeAnimation::removeTransitionDefinition(const zeAnimationTransitionDefinition* definition)
+{
+    return _transitionList && definition != nullptr && _transitionList->removeByValue(definition) == kSuccess;
+}
+
+bool zeAnimation::hasTransitionDefinitionFrom(const zeAnimation* base) const
+{
+    for (int i = 0; _transitionList && i < _transitionList->getCount(); ++i)
+        if (_transitionList->get(i) != nullptr && _transitionList->get(i)->getBaseAnimation() == base)
+            return true;
+    return false;
 }
 
 // ---- extraction ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <zesg/platform/core/zeTObjectList.h>
 #include <zesg/sg/animation/zeAnimationBinding.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
+#include <zesg/sg/animation/zeAnimationTransitionDefinition.h>
 
 namespace Qel::Sg {
 
@@ -82,6 +83,15 @@ public:
     int reflectAllBindings(ReflectionType type);
     int reflectAllBindings(const char* left, const char* right, bool prefixMode, ReflectionType type);
 
+    // ---- transitions into this animation ----
+    /// Appends `definition` (counted); false for null.
+    bool addTransitionDefinition(zeAnimationTransitionDefinition* definition);
+    /// Removes `definition` (by identity); false when it is not held.
+    bool removeTransitionDefinition(const zeAnimationTransitionDefinition* definition);
+    /// True when a definition enters this animation from `base`.
+    bool hasTransitionDefinitionFrom(const zeAnimation* base) const;
+    zeAnimationTransitionDefinitionList* getTransitionList() const { return _transitionList.get(); }
+
     // ---- sources ----
     /// Quantises every track source that is a keyframe sequence; false when one refused.
     bool compress(bool releaseUncompressed);
@@ -114,6 +124,7 @@ public:
     FIELD(std::int32_t, priority)                                                                       \
     FIELD(zeSmartPointer<zeAnimationBindingList>, bindingList, .construct())                           \
     FIELD(zeSmartPointer<zeAnimationTrackList>, trackList, .construct())                               \
+    FIELD(zeSmartPointer<zeAnimationTransitionDefinitionList>, transitionList, .construct())           \
     FIELD(std::int64_t, keyFrameTimeOffset)                                                             \
     FIELD(std::int64_t, startTime)                                                                      \
     FIELD(std::int64_t, duration)                                                                       \

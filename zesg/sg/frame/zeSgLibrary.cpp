@@ -8,13 +8,20 @@
 #include <zesg/platform/utils/libZEUtils.h>
 #include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationBinding.h>
+#include <zesg/sg/animation/zeAnimationCombiner.h>
+#include <zesg/sg/animation/zeAnimationCombinerBoneInfo.h>
 #include <zesg/sg/animation/zeAnimationDatabase.h>
 #include <zesg/sg/animation/zeAnimationHierarchy.h>
 #include <zesg/sg/animation/zeAnimationInfo.h>
 #include <zesg/sg/animation/zeAnimationModifier.h>
 #include <zesg/sg/animation/zeAnimationSequence.h>
+#include <zesg/sg/animation/zeAnimationState.h>
+#include <zesg/sg/animation/zeAnimationSystem.h>
 #include <zesg/sg/animation/zeAnimationToken.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
+#include <zesg/sg/animation/zeAnimationTransitionDefinition.h>
+#include <zesg/sg/animation/zeAnimationTransitionParams.h>
+#include <zesg/sg/animation/zeAnimationTransitionPoint.h>
 #include <zesg/sg/animation/zeCompressedAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedBezierAnimationSequenceQS.h>
 #include <zesg/sg/animation/zeCompressedTransformSequence1_5Data.h>
@@ -96,10 +103,21 @@ bool libraryInitialized = false;
 constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAnimationList::arkRegister,
     &Sg::zeAnimation::arkRegister,
+    &Sg::zeAnimationTransitionDefinitionList::arkRegister,
+    &Sg::zeAnimationTransitionDefinition::arkRegister,
+    &Sg::zeAnimationTransitionPointList::arkRegister,
+    &Sg::zeAnimationTransitionPoint::arkRegister,
+    &Sg::zeAnimationTransitionParams::arkRegister,
     &Sg::zeAnimationTrackList::arkRegister,
     &Sg::zeAnimationTrack::arkRegister,
     &Sg::zeAnimationBindingList::arkRegister,
     &Sg::zeAnimationBinding::arkRegister,
+    &Sg::zeAnimationCombinerList::arkRegister,
+    &Sg::zeAnimationCombiner::arkRegister,
+    &Sg::zeAnimationCombinerBoneInfoPool::arkRegister,
+    &Sg::zeAnimationCombinerBoneInfoListList::arkRegister,
+    &Sg::zeAnimationCombinerBoneInfoList::arkRegister,
+    &Sg::zeAnimationCombinerBoneInfo::arkRegister,
     &Sg::zeAnimationDatabaseList::arkRegister,
     &Sg::zeAnimationDatabase::arkRegister,
     &Sg::zeAnimationHierarchy::arkRegister,
@@ -109,6 +127,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAnimationTokenList::arkRegister,
     &Sg::zeAnimationToken::arkRegister,
     &Sg::zeAnimationSequence::arkRegister,
+    &Sg::zeAnimationStatePool::arkRegister,
+    &Sg::zeAnimationStateList::arkRegister,
+    &Sg::zeAnimationState::arkRegister,
+    &Sg::zeAnimationSystem::arkRegister,
     &Sg::zeNonRefCountedAttrSetList::arkRegister,
     &Sg::zeAttrSet::arkRegister,
     &Sg::zeNonRefCountedAttrStackManagerList::arkRegister,
