@@ -32,11 +32,15 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/traversal/zeCommonTraversalCharacterHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalSelectionHandlers.h>
+#include <zesg/sg/traversal/zeCommonTraversalShaderHandlers.h>
 
 namespace Qel::Sg {
 
@@ -60,6 +64,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
     {&zeBlendMatrixSelect::getClassTypeLazy, &zeCommonTraverseBlendMatrixSelect},
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
+    {&zePlanarShadowShader::getClassTypeLazy, &zeCommonTraversePlanarShadowShader},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
     {&zeJoint::getClassTypeLazy, &zeCommonTraverseJoint},
@@ -71,6 +76,8 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
+    {&zeShader::getClassTypeLazy, &zeCommonTraverseShader},
+    {&zeShader2::getClassTypeLazy, &zeCommonTraverseShader2},
     {&zeModelViewMatrixBoneSelect::getClassTypeLazy, &zeCommonTraverseModelViewMatrixBoneSelect},
     {&zeSegment::getClassTypeLazy, &zeCommonTraverseSegment},
 };
