@@ -5,6 +5,7 @@
 // descriptions. The other seeds are scenes `zesg import` wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "fuzz/zeCharacterFuzzSeeds.h"
 #include "fuzz/zeDeformFuzzSeeds.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
@@ -123,23 +124,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    for (const auto& [name, seed] : Fuzz::zeSgFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeDeformFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeVertexArrayHelperFuzzSeeds())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
-    for (const auto& [name, seed] : Fuzz::zeShaderFactoryFuzzSeedGraphs())
-        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
-            return 1;
+    const std::vector<std::pair<std::string, Core::zeZEBContents>> seedSets[] = {
+        Fuzz::zeSgFuzzSeedGraphs(),     Fuzz::zeDeformFuzzSeedGraphs(),
+        Fuzz::zeCharacterFuzzSeedGraphs(), Fuzz::zeSceneFuzzSeedGraphs(),
+        Fuzz::zeVertexArrayHelperFuzzSeeds(), Fuzz::zeShaderFuzzSeedGraphs(),
+        Fuzz::zeShaderFactoryFuzzSeedGraphs()};
+    for (const auto& seeds : seedSets)
+        for (const auto& [name, seed] : seeds)
+            if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+                return 1;
     return 0;
 }

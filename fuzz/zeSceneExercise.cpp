@@ -1,5 +1,7 @@
 #include "fuzz/zeSceneExercise.h"
 
+#include "fuzz/zeCharacterFuzzSeeds.h"
+
 #include <zesg/platform/core/zeOutput.h>
 #include <zesg/platform/core/zeZEBReader.h>
 #include <zesg/platform/core/zeZEBWriter.h>
@@ -118,6 +120,7 @@ std::string zeExerciseSceneFile(const std::uint8_t* bytes, std::size_t size)
     if (Core::zeZEBReader().readFromMemory(bytes, size, "fuzz input", contents) != kSuccess)
         return "";
     describe(contents);
+    zeExerciseCharacters(contents);
     Core::zeZEBContents copies;
     for (const Core::zeZEBEntry& entry : contents.entries)
     {

@@ -7,11 +7,16 @@
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
+#include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
+#include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/nodes/zeOverrideAttrSet.h>
 #include <zesg/sg/nodes/zeModelViewTransformRecorder.h>
 #include <zesg/sg/nodes/zeTextureTransformRecorder.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/traversal/zeCommonTraversalCharacterHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include "tests/sg/support/zeSgTestNodes.h"
 #include "tests/sg/support/zeStateTestSupport.h"
@@ -60,6 +65,10 @@ TEST(zeCommonTraversalRules, NodeClassesTakeTheRowOfTheirNearestListedClass)
         {zeStoreTransform::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
         {zeModelViewTransformRecorder::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
         {zeTextureTransformRecorder::getClassMetaSafe(), &zeCommonTraverseTransformRecorder},
+        {zeJoint::getClassMetaSafe(), &zeCommonTraverseJoint},
+        {zeBlendMatrixSelect::getClassMetaSafe(), &zeCommonTraverseBlendMatrixSelect},
+        {zeModelViewMatrixBoneSelect::getClassMetaSafe(), &zeCommonTraverseModelViewMatrixBoneSelect},
+        {zeSegment::getClassMetaSafe(), &zeCommonTraverseSegment},
     };
     for (const Case& c : cases)
         EXPECT_EQ(traversal->getFunction(c.nodeClass), c.handler) << c.nodeClass->getName();

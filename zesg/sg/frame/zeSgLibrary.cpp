@@ -32,6 +32,13 @@
 #include <zesg/sg/animation/zeTransformSequence.h>
 #include <zesg/sg/animation/zeTransformSequence1_5.h>
 #include <zesg/sg/animation/zeTransformSource.h>
+#include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
+#include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
+#include <zesg/sg/character/zeSkeleton.h>
+#include <zesg/sg/character/zeSkeletonBoneInfo.h>
+#include <zesg/sg/character/zeSkin.h>
 #include <zesg/sg/compile/zeBoundingBoxesMaker.h>
 #include <zesg/sg/compile/zeCompileTraversal.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
@@ -161,6 +168,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeAttrStackList::arkRegister,
     &Sg::zeAttrStack::arkRegister,
     &Sg::zeBillboard::arkRegister,
+    &Sg::zeBlendMatrixSelect::arkRegister,
     &Sg::zeBoundingBoxesMaker::arkRegister,
     &Sg::zeDOFCamera::arkRegister,
     &Sg::zeCamera::arkRegister,
@@ -193,9 +201,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeInterpretedShaderProcessor::arkRegister,
     &Sg::zeIntersectTraversal::arkRegister,
     &Sg::zeProbe::arkRegister,
+    &Sg::zeJoint::arkRegister,
     &Sg::zeLightSet::arkRegister,
     &Sg::zeLightStateSet::arkRegister,
     &Sg::zeLod::arkRegister,
+    &Sg::zeModelViewMatrixBoneSelectList::arkRegister,
+    &Sg::zeModelViewMatrixBoneSelect::arkRegister,
     &Sg::zeMorphBase::arkRegister,
     &Sg::zeMorphInstance::arkRegister,
     &Sg::zeMorphInstance2::arkRegister,
@@ -218,6 +229,7 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zePropertyKey::arkRegister,
     &Sg::zePropertyValue::arkRegister,
     &Sg::zeSceneInfo::arkRegister,
+    &Sg::zeSegment::arkRegister,
     &Sg::zeBlendMatricesAttrPool::arkRegister,
     &Sg::zeTextureMatrixAttrPool::arkRegister,
     &Sg::zeMatrixObjectPool::arkRegister,
@@ -239,6 +251,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeShaderProcessor::arkRegister,
     &Sg::zeSimpleShader::arkRegister,
     &Sg::zeSimpleUserInfo::arkRegister,
+    &Sg::zeSkeletonList::arkRegister,
+    &Sg::zeSkeleton::arkRegister,
+    &Sg::zeSkeletonBoneInfoList::arkRegister,
+    &Sg::zeSkeletonBoneInfo::arkRegister,
+    &Sg::zeSkinList::arkRegister,
+    &Sg::zeSkin::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
     &Sg::zeRenderPackagePool::arkRegister,

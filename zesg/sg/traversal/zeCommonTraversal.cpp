@@ -13,6 +13,10 @@
 #include <zesg/platform/core/zeTimer.h>
 #include <zesg/platform/gfx/zeGenericCapabilityManager.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
+#include <zesg/sg/character/zeBlendMatrixSelect.h>
+#include <zesg/sg/character/zeJoint.h>
+#include <zesg/sg/character/zeModelViewMatrixBoneSelect.h>
+#include <zesg/sg/character/zeSegment.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/deform/zeMorphInstance.h>
@@ -34,6 +38,7 @@
 #include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/shader/zeShader.h>
 #include <zesg/sg/shader/zeShader2.h>
+#include <zesg/sg/traversal/zeCommonTraversalCharacterHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalDeformHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
@@ -64,10 +69,12 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeLightStateSet::getClassTypeLazy, &zeCommonTraverseLightStateSet},
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
+    {&zeBlendMatrixSelect::getClassTypeLazy, &zeCommonTraverseBlendMatrixSelect},
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
     {&zePlanarShadowShader::getClassTypeLazy, &zeCommonTraversePlanarShadowShader},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
+    {&zeJoint::getClassTypeLazy, &zeCommonTraverseJoint},
     {&zeTransform::getClassTypeLazy, &zeCommonTraverseTransform},
     {&zeBillboard::getClassTypeLazy, &zeCommonTraverseBillboard},
     {&zeSwitch::getClassTypeLazy, &zeCommonTraverseSwitch},
@@ -78,6 +85,8 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
     {&zeShader::getClassTypeLazy, &zeCommonTraverseShader},
     {&zeShader2::getClassTypeLazy, &zeCommonTraverseShader2},
+    {&zeModelViewMatrixBoneSelect::getClassTypeLazy, &zeCommonTraverseModelViewMatrixBoneSelect},
+    {&zeSegment::getClassTypeLazy, &zeCommonTraverseSegment},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of
@@ -226,6 +235,7 @@ void zeCommonTraversal::reset()
     _boneMatrixPaletteList->removeAll();
     _blendMatrixPaletteList->removeAll();
     _blendMatrixPaletteLengths->removeAll();
+    _boneMatrixPaletteLengths->removeAll();
 }
 
 void zeCommonTraversal::resetPools()
@@ -349,6 +359,24 @@ void zeCommonTraversal::setPerspective(float fovX, float fovY, float aspect, flo
 }
 
 // ---- palettes ---------------------------------------------------------------------------------
+
+void zeCommonTraversal::pushBoneMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length)
+{
+    _boneMatrixPaletteList->append(palette);
+    _boneMatrixPaletteLengths->append(length);
+}
+
+void zeCommonTraversal::popBoneMatrixPalette()
+{
+    _boneMatrixPaletteList->setCount(_boneMatrixPaletteList->getCount() - 1);
+    _boneMatrixPaletteLengths->setCount(_boneMatrixPaletteLengths->getCount() - 1);
+}
+
+std::int32_t zeCommonTraversal::getCurrentBoneMatrixPaletteLength() const
+{
+    const std::int32_t count = _boneMatrixPaletteLengths->getCount();
+    return count > 0 ? _boneMatrixPaletteLengths->get(count - 1) : -1;
+}
 
 void zeCommonTraversal::pushBlendMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length)
 {

@@ -164,10 +164,15 @@ public:
     // ---- palettes of skinned geometry ----
 
     /// Makes `palette` (an array of bone matrices the caller keeps alive) the current bone palette.
-    void pushBoneMatrixPalette(Math::zeMatrix44f* palette) { _boneMatrixPaletteList->append(palette); }
-    void popBoneMatrixPalette() { _boneMatrixPaletteList->setCount(_boneMatrixPaletteList->getCount() - 1); }
+    /// Its length is unknown (-1): bone-select nodes draw nothing under it.
+    void pushBoneMatrixPalette(Math::zeMatrix44f* palette) { pushBoneMatrixPalette(palette, -1); }
+    /// Makes `palette` of `length` matrices the current bone palette.
+    void pushBoneMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length);
+    void popBoneMatrixPalette();
     /// The palette pushed last, or null.
     Math::zeMatrix44f* getCurrentBoneMatrixPalette() const { return lastPalette(_boneMatrixPaletteList.get()); }
+    /// The length of the bone palette pushed last; -1 when unknown or none.
+    std::int32_t getCurrentBoneMatrixPaletteLength() const;
     /// Makes `palette` of `length` matrices the current blend palette.
     void pushBlendMatrixPalette(Math::zeMatrix44f* palette, std::int32_t length);
     void popBlendMatrixPalette();
@@ -235,6 +240,7 @@ public:
     FIELD(zeSmartPointer<Core::zePointerList>, boneMatrixPaletteList, .construct().notPersistent())     \
     FIELD(zeSmartPointer<Core::zePointerList>, blendMatrixPaletteList, .construct().notPersistent())    \
     FIELD(zeSmartPointer<Core::zeIntList>, blendMatrixPaletteLengths, .construct().notPersistent())     \
+    FIELD(zeSmartPointer<Core::zeIntList>, boneMatrixPaletteLengths, .construct().notPersistent())      \
     FIELD(zeSmartPointer<Core::zeStringObjList>, segmentOverrideNames, .construct().notPersistent())    \
     FIELD(zeSmartPointer<zeNodeListList>, segmentOverrideStacks, .construct().notPersistent())          \
     FIELD(zeSmartPointer<zeBlendMatricesAttrPool>, blendMatricesAttrPool, .construct().notPersistent()) \
