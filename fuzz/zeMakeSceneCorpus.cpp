@@ -29,6 +29,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,10 +127,14 @@ int main(int argc, char** argv)
         }
     }
     const std::vector<std::pair<std::string, Core::zeZEBContents>> seedSets[] = {
-        Fuzz::zeSgFuzzSeedGraphs(),     Fuzz::zeDeformFuzzSeedGraphs(),
-        Fuzz::zeCharacterFuzzSeedGraphs(), Fuzz::zeSceneFuzzSeedGraphs(),
-        Fuzz::zeVertexArrayHelperFuzzSeeds(), Fuzz::zeShaderFuzzSeedGraphs(),
-        Fuzz::zeShaderFactoryFuzzSeedGraphs()};
+        Fuzz::zeSgFuzzSeedGraphs(),
+        Fuzz::zeDeformFuzzSeedGraphs(),
+        Fuzz::zeCharacterFuzzSeedGraphs(),
+        Fuzz::zeSceneFuzzSeedGraphs(),
+        Fuzz::zeVertexArrayHelperFuzzSeeds(),
+        Fuzz::zeShaderFuzzSeedGraphs(),
+        Fuzz::zeShaderFactoryFuzzSeedGraphs(),
+    };
     for (const auto& seeds : seedSets)
         for (const auto& [name, seed] : seeds)
             if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
