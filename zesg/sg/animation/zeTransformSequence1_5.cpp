@@ -80,6 +80,18 @@ float fraction(float num, float den)
     return f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
 }
 
+/// The key a forward walk from `from` stops at: the first at or after `t`, else `last`.
+int searchForward(const std::int64_t* times, int from, int last, long long t)
+{
+    return static_cast<int>(std::lower_bound(times + from, times + last, t) - times);
+}
+
+/// The key a backward walk to `to` stops at: the one after the last key at or before `t`.
+int searchBackward(const std::int64_t* times, int to, long long t)
+{
+    return std::max(1, static_cast<int>(std::upper_bound(times, times + to, t) - times));
+}
+
 bool isFinite(const zeVec3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -264,12 +276,15 @@ bool zeTransformSequence1_5::findSegment(long long t, int& cache, Sample& sample
     const std::int64_t* times = _timeListLong->getArray();
     // A caller's cache may be stale or never set: it is brought inside the keys first.
     int c = std::clamp(cache, 1, count - 1);
-    if (t > times[c])
-        while (c < count - 1 && t > times[c])
-            ++c;
-    else
-        while (c > 1 && t < times[c - 1])
-            --c;
+    // Steadily moving times step at most a key from the cache; jumps search the span they land in.
+    if (t > times[c] && c < count - 1 && t > times[c + 1])
+        c = searchForward(times, c + 1, count - 1, t);
+    else if (t > times[c])
+        c = std::min(c + 1, count - 1);
+    else if (c > 1 && t < times[c - 1] && t < times[c - 2])
+        c = searchBackward(times, c - 2, t);
+    else if (c > 1 && t < times[c - 1])
+        --c;
     cache = c;
     // Out-of-order keys can make the spans negative or wrap: the fraction is then kept in [0, 1].
     const float num = scaledSigned(static_cast<long long>(distance(times[c - 1], t)));
