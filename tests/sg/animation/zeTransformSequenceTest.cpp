@@ -280,7 +280,7 @@ TEST(zeTransformSequence, TheKeySearchCacheFollowsTheTimeBothWays)
     EXPECT_EQ(sequence->_lastTime, 1);
 }
 
-TEST(zeTransformSequence, JumpsOverManyKeysFindTheSameSpanAsAFreshSearch)
+TEST(zeTransformSequence, JumpsOverManyKeysLandInTheSpanOfTheirTime)
 {
     // Uneven spacing and x = key index, so a wrong span shows as a wrong x.
     std::vector<long long> times;

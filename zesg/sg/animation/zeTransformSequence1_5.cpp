@@ -80,16 +80,37 @@ float fraction(float num, float den)
     return f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
 }
 
-/// The key a forward walk from `from` stops at: the first at or after `t`, else `last`.
-int searchForward(const std::int64_t* times, int from, int last, long long t)
+// Bisections written out rather than std::lower_bound, whose result is undefined on keys out of
+// order: these stay inside [lo, hi] whatever the times.
+
+/// The key a forward walk from `lo` stops at: the first at or after `t`, else `hi`.
+int searchForward(const std::int64_t* times, int lo, int hi, long long t)
 {
-    return static_cast<int>(std::lower_bound(times + from, times + last, t) - times);
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (times[mid] < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
-/// The key a backward walk to `to` stops at: the one after the last key at or before `t`.
-int searchBackward(const std::int64_t* times, int to, long long t)
+/// The key a backward walk to 1 stops at: the one after the last key before `hi` at or before
+/// `t`, at least 1.
+int searchBackward(const std::int64_t* times, int hi, long long t)
 {
-    return std::max(1, static_cast<int>(std::upper_bound(times, times + to, t) - times));
+    int lo = 0;
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (times[mid] <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return std::max(1, lo);
 }
 
 bool isFinite(const zeVec3f& v)
@@ -208,8 +229,10 @@ void zeTransformSequence1_5::postFileRead()
 }
 
 // ---- sampling ----------------------------------------------------------------------------------
+// The steps of one sample are inline: a combiner takes one sample per bone and state each frame,
+// and the calls between these steps were a tenth of its cost.
 
-bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) const
+inline bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) const
 {
     const int count = getKeyFrameCount();
     if (count == 0)
@@ -270,7 +293,7 @@ bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) 
     return _uniformTimeEnabled ? findUniformSegment(t, sample) : findSegment(t, cache, sample);
 }
 
-bool zeTransformSequence1_5::findSegment(long long t, int& cache, Sample& sample) const
+inline bool zeTransformSequence1_5::findSegment(long long t, int& cache, Sample& sample) const
 {
     const int count = getKeyFrameCount();
     const std::int64_t* times = _timeListLong->getArray();
@@ -315,7 +338,7 @@ bool zeTransformSequence1_5::findUniformSegment(long long t, Sample& sample) con
     return true;
 }
 
-bool zeTransformSequence1_5::channelsReady(unsigned channels) const
+inline bool zeTransformSequence1_5::channelsReady(unsigned channels) const
 {
     const int count = getKeyFrameCount();
     const auto ready = [count](const auto* keys, const Math::zeVec3fList* bezier, std::uint8_t method) {
@@ -332,7 +355,7 @@ bool zeTransformSequence1_5::channelsReady(unsigned channels) const
     return (driven & SCALE) == 0 || ready(_scaleList.get(), _interpolationDataScale.get(), _interpolationMethod[2]);
 }
 
-zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, const Math::zeVec3fList* bezier,
+inline zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, const Math::zeVec3fList* bezier,
                                          std::uint8_t method, const Sample& sample) const
 {
     if (!sample.between || method == NONE)
@@ -343,7 +366,7 @@ zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, con
     return value.bezierInterpolate(sample.f, a, bezier->get(2 * sample.k0), bezier->get(2 * sample.k0 + 1), b);
 }
 
-zeVec3f zeTransformSequence1_5::translationAt(const Sample& sample) const
+inline zeVec3f zeTransformSequence1_5::translationAt(const Sample& sample) const
 {
     if ((_drivenChannels & TRANSLATION) == 0)
         return {0, 0, 0};
@@ -366,7 +389,7 @@ zeVec3f zeTransformSequence1_5::eulerAt(const Sample& sample) const
     return vectorAt({a.x, a.y, a.z}, {b.x, b.y, b.z}, _interpolationDataRotation.get(), _interpolationMethod[1], sample);
 }
 
-zeQuaternionf zeTransformSequence1_5::quaternionAt(const Sample& sample) const
+inline zeQuaternionf zeTransformSequence1_5::quaternionAt(const Sample& sample) const
 {
     if ((_drivenChannels & QUATERNION_ROTATION) == 0)
         return {};
