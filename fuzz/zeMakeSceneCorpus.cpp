@@ -1,11 +1,14 @@
 // Writes seeds of the scene fuzzer into the folder given as the only argument: the demo scene,
 // with nodes and attributes of most kinds, small compiled and static graphs, and an intersection
-// probe and traversal, and scene descriptions (user info, scene info, graph paths, node
-// references). The other seeds are scenes `zesg import` wrote from small models.
+// probe and traversal, scene descriptions (user info, scene info, graph paths, node
+// references) and shader nodes sound and damaged. The other seeds are scenes `zesg import`
+// wrote from small models.
 
 #include "apps/zesg/zeDemoScene.h"
 #include "fuzz/zeSceneFuzzSeeds.h"
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeShaderFuzzSeeds.h"
+#include "fuzz/zeVertexArrayHelperFuzzSeeds.h"
 #include <zesg/import/zeSceneFile.h>
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryAttr.h>
@@ -122,6 +125,12 @@ int main(int argc, char** argv)
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     for (const auto& [name, seed] : Fuzz::zeSceneFuzzSeedGraphs())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeVertexArrayHelperFuzzSeeds())
+        if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
+            return 1;
+    for (const auto& [name, seed] : Fuzz::zeShaderFuzzSeedGraphs())
         if (Core::zeZEBWriter().writeFile(seed, (folder + "/" + name).c_str()) != kSuccess)
             return 1;
     return 0;

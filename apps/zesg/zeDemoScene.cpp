@@ -23,6 +23,7 @@
 #include <zesg/sg/nodes/zeSwitch.h>
 #include <zesg/sg/nodes/zeTimeSwitch.h>
 #include <zesg/sg/nodes/zeTransform.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 
 #include <array>
 #include <cstdint>
@@ -119,8 +120,9 @@ zeSmartPointer<Attrs::zeLightAttr> makeLight(Attrs::zeLightAttr::LIGHT_TYPE type
 }
 
 // Rows of textured boxes, each turned a little more than the last.
-void addBoxRows(Sg::zeGroup* content)
+zeSmartPointer<Sg::zeGroup> makeBoxRows()
 {
+    zeSmartPointer<Sg::zeGroup> rows = make<Sg::zeGroup>();
     const zeSmartPointer<Attrs::zeGeometryAttr> box = Attrs::zeMakeBoxGeometry({1, 1, 1});
     const zeSmartPointer<Attrs::zeTextureBindAttr> textures[3] = {
         makeChecker(0xFFD04030, 0xFFF0E0D0), makeChecker(0xFF3060C0, 0xFFE0E8F8), makeChecker(0xFF40A050, 0xFFE8F0E0)};
@@ -129,9 +131,26 @@ void addBoxRows(Sg::zeGroup* content)
         {
             zeSmartPointer<Sg::zeAttrSet> shape =
                 makeShape(box, {textures[row], makeMaterial({1, 1, 1, 1})}, "box");
-            content->appendChild(placed(shape, {2.2f * static_cast<float>(column - 2), 0.5f, -2.5f * static_cast<float>(row)},
-                                        0.3f * static_cast<float>(column + row)));
+            rows->appendChild(placed(shape, {2.2f * static_cast<float>(column - 2), 0.5f, -2.5f * static_cast<float>(row)},
+                                     0.3f * static_cast<float>(column + row)));
         }
+    return rows;
+}
+
+// The boxes' shadows on the ground from the sun, half as bright as the lit ground, each pixel
+// darkened once. The plane lies a little above the ground's top (y = 0.1) so that the shadow
+// wins the depth test.
+zeSmartPointer<Sg::zePlanarShadowShader> makeShadows(Sg::zeNode* casters, Attrs::zeLightAttr* sun)
+{
+    zeSmartPointer<Sg::zePlanarShadowShader> shadows = make<Sg::zePlanarShadowShader>();
+    shadows->setName("shadows");
+    shadows->setShadowPlane(zeVec3f{0, 1, 0}, 0.11f);
+    shadows->setShadowColor({0.05f, 0.05f, 0.1f, 0.6f});
+    shadows->setShadowUseBlend(true);
+    shadows->setShadowUseStencil(true);
+    shadows->addLight(sun);
+    shadows->appendChild(casters);
+    return shadows;
 }
 
 // Three coloured panes in front of the boxes; drawn back to front over them.
@@ -180,7 +199,7 @@ void addSelectionNodes(Sg::zeGroup* content)
 zeDemoScene buildDemoScene()
 {
     zeDemoScene scene;
-    zeSmartPointer<Attrs::zeLightAttr> sun = makeLight(Attrs::zeLightAttr::kDirectional, {4, 9, 6}, {0.9f, 0.88f, 0.8f, 1});
+    zeSmartPointer<Attrs::zeLightAttr> sun = makeLight(Attrs::zeLightAttr::kDirectional, {8, 5.5f, 3.5f}, {0.9f, 0.88f, 0.8f, 1});
     zeSmartPointer<Attrs::zeLightAttr> lamp = makeLight(Attrs::zeLightAttr::kPoint, {-4, 4, 5}, {0.8f, 0.78f, 0.72f, 1});
     lamp->setAttenuation(1, 0.05f, 0);
 
@@ -207,7 +226,9 @@ zeDemoScene buildDemoScene()
     lit->appendChild(content);
 
     content->appendChild(makeShape(Attrs::zeMakeBoxGeometry({16, 0.2f, 14}), {makeChecker(0xFF707070, 0xFF9A9A9A), makeMaterial({1, 1, 1, 1})}, "ground"));
-    addBoxRows(content);
+    zeSmartPointer<Sg::zeGroup> boxes = makeBoxRows();
+    content->appendChild(boxes);
+    content->appendChild(makeShadows(boxes, sun));
     addPanes(content);
     addSelectionNodes(content);
 

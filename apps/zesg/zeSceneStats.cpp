@@ -1,5 +1,6 @@
 #include "apps/zesg/zeSceneStats.h"
 
+#include <zesg/platform/attrs/zePrimitiveAttr.h>
 #include <zesg/platform/attrs/zeTextureBindAttr.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeCamera.h>
@@ -30,6 +31,10 @@ zeSceneStats zeSceneStats::count(Sg::zeNode* root)
         {
             ++stats.geometries;
             stats.triangles += geometry->getTotalTriangles();
+            for (std::int32_t i = 0; i < geometry->getGeometryAttrCount(); ++i)
+                if (const auto* strips = Attrs::zePrimitiveAttr::dynamicCast(geometry->getGeometryAttr(i));
+                    strips != nullptr && strips->getPrimitiveType() == Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS)
+                    stats.strips += strips->getPrimitiveCount();
         }
         else if (const auto* set = Sg::zeAttrSet::dynamicCast(node))
             for (std::int32_t i = 0; i < set->getAttrCount(); ++i)

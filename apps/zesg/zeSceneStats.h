@@ -7,7 +7,7 @@
 namespace Qel::Apps {
 
 /// What a graph holds, each shared object counted once: its nodes, geometry nodes, the
-/// triangles they draw, the textures its attribute sets bind, its cameras and lights.
+/// triangles and triangle strips they draw, the textures its attribute sets bind, its cameras and lights.
 struct zeSceneStats
 {
     std::int64_t nodes = 0;
@@ -16,6 +16,7 @@ struct zeSceneStats
     std::int64_t textures = 0;
     std::int64_t cameras = 0;
     std::int64_t lights = 0;
+    std::int64_t strips = 0; ///< triangle strips drawn by the geometry
 
     /// Counts the graph below `root` (walked with a stack of its own, cycles counted once).
     static zeSceneStats count(Sg::zeNode* root);

@@ -2,6 +2,7 @@
 // files.
 
 #include "apps/zesg/zeDemoScene.h"
+#include "apps/zesg/zeGraphStripper.h"
 #include "apps/zesg/zeImportCeiling.h"
 #include "apps/zesg/zeSceneStats.h"
 #include "apps/zesg/zeViewScript.h"
@@ -41,6 +42,7 @@ const char kUsage[] =
     "  import MODEL -o SCENE.zeb            turn a model file into a scene file\n"
     "  print FILE                           print the outline of a scene or model file's graph\n"
     "  info FILE                            count what a scene or model file holds\n"
+    "  strip FILE -o SCENE.zeb              turn the triangle lists of a scene or model file into strips\n"
     "  --version                            print the version\n"
     "\n"
     "A FILE is a scene file (ZEB: named .zeb or starting as one) or a model file that assimp reads\n"
@@ -127,11 +129,19 @@ const char kInfoUsage[] =
     "usage: zesg info FILE\n"
     "\n"
     "Prints what a scene file or a model file (imported in memory) holds, one count a line: nodes,\n"
-    "geometries, triangles, textures, cameras and lights (shared objects counted once), instances\n"
-    "(paths from the root: what a frame visits, see render --max-instances), then what an import\n"
-    "left out or added, then the animations with their lengths and channel counts. A scene file\n"
-    "that carries a scene info also tells, from it: its camera instances, its textures, its\n"
+    "geometries, triangles, textures, cameras, lights, triangle strips (shared objects counted once),\n"
+    "instances (paths from the root: what a frame visits, see render --max-instances), then what an\n"
+    "import left out or added, then the animations with their lengths and channel counts. A scene\n"
+    "file that carries a scene info also tells, from it: its camera instances, its textures, its\n"
     "animation span and its up direction.\n";
+
+const char kStripUsage[] =
+    "usage: zesg strip FILE -o SCENE.zeb\n"
+    "\n"
+    "Reads a scene file or a model file (imported in memory), turns every indexed triangle list of\n"
+    "its geometry into indexed triangle strips (each triangle once, with its facing) and writes\n"
+    "the scene file. Prints the triangles, strips and indices written and the time stripping took;\n"
+    "on large inputs a progress line on the standard error stream tells how far it got.\n";
 
 /// The most instances render draws unless told otherwise: shared groups can make a file of a few
 /// hundred bytes stand for billions.
@@ -623,16 +633,52 @@ int info(const Options& options)
         return fail(error);
     const Apps::zeSceneStats stats = Apps::zeSceneStats::count(loaded.root);
     std::printf("file: %s (%s)\nnodes: %lld\ngeometries: %lld\ntriangles: %lld\ntextures: %lld\ncameras: %lld\n"
-                "lights: %lld\ninstances: %llu\n",
+                "lights: %lld\nstrips: %lld\ninstances: %llu\n",
                 file.c_str(), loaded.isModel ? "model file" : "scene file", static_cast<long long>(stats.nodes),
                 static_cast<long long>(stats.geometries), static_cast<long long>(stats.triangles),
                 static_cast<long long>(stats.textures), static_cast<long long>(stats.cameras),
-                static_cast<long long>(stats.lights),
+                static_cast<long long>(stats.lights), static_cast<long long>(stats.strips),
                 static_cast<unsigned long long>(Sg::zeGetInstanceCount(loaded.root)));
     if (loaded.sceneInfo)
         printSceneInfo(*loaded.sceneInfo);
     printNotes(file, loaded.notes);
     printAnimations(loaded.animations);
+    return 0;
+}
+
+/// Inputs of more triangles than this get a progress line while they are stripped.
+constexpr std::int64_t kStripProgressTriangles = 200000;
+
+int strip(const Options& options)
+{
+    if (options.files.size() != 1 || options.output.empty() || options.renderOptions)
+        return fail("strip takes one file and -o SCENE.zeb (zesg strip --help)", kUsageError);
+    if (!hasExtension(options.output, ".zeb"))
+        return fail(options.output + ": scene files are written as ZEB; name the output .zeb", kUsageError);
+    const std::string& file = options.files[0];
+    std::string error;
+    Import::zeSceneFile::Loaded loaded = loadFile(file, options, error);
+    if (!loaded.root)
+        return fail(error);
+    bool progressShown = false;
+    const Apps::zeStripReport report = Apps::zeStripGraph(loaded.root, [&](std::int64_t done, std::int64_t total) {
+        if (total < kStripProgressTriangles)
+            return;
+        std::fprintf(stderr, "\rstripping: %lld of %lld triangles", static_cast<long long>(done), static_cast<long long>(total));
+        progressShown = true;
+    });
+    if (progressShown)
+        std::fputc('\n', stderr);
+    if (!Import::zeSceneFile::save(loaded.root, options.output, error))
+        return fail(error);
+    printNotes(file, loaded.notes);
+    std::printf("%s: written from %s: %lld triangles of %lld meshes in %lld strips of %lld indices (%.3f indices a "
+                "triangle), stripped in %.3f ms\n",
+                options.output.c_str(), file.c_str(), static_cast<long long>(report.triangles),
+                static_cast<long long>(report.meshes), static_cast<long long>(report.strips),
+                static_cast<long long>(report.indices),
+                report.triangles > 0 ? static_cast<double>(report.indices) / static_cast<double>(report.triangles) : 0.0,
+                report.milliseconds);
     return 0;
 }
 
@@ -651,6 +697,7 @@ constexpr Command kCommands[] = {
     {"import", kImportUsage, import},
     {"print", kPrintUsage, print},
     {"info", kInfoUsage, info},
+    {"strip", kStripUsage, strip},
 };
 
 bool isHelp(const char* argument)

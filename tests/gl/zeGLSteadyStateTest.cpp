@@ -12,6 +12,10 @@
 #include <zesg/platform/attrs/zeMaterialAttr.h>
 #include <zesg/platform/attrs/zeModelViewMatrixAttr.h>
 #include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
+#include <zesg/platform/attrs/zePixelShaderAttr.h>
+#include <zesg/platform/attrs/zePixelShaderBindAttr.h>
+#include <zesg/platform/attrs/zePixelShaderConstantAttr.h>
+#include <zesg/platform/attrs/zePixelShaderStateAttr.h>
 #include <zesg/platform/attrs/zeProjectionMatrixAttr.h>
 #include <zesg/platform/attrs/zeRenderDestinationAttr.h>
 #include <zesg/platform/attrs/zeSetRenderDestinationAttr.h>
@@ -19,10 +23,16 @@
 #include <zesg/platform/attrs/zeTextureFunctionAttr.h>
 #include <zesg/platform/attrs/zeTextureStateAttr.h>
 #include <zesg/platform/attrs/zeTimeAttr.h>
+#include <zesg/platform/attrs/zeVectorConstantAttr.h>
 #include <zesg/platform/attrs/zeVertexBlendStateAttr.h>
+#include <zesg/platform/attrs/zeVertexPipelineModeAttr.h>
+#include <zesg/platform/attrs/zeVertexShaderAttr.h>
+#include <zesg/platform/attrs/zeVertexShaderBindAttr.h>
 #include "tests/gl/zeGLTestSupport.h"
 #include "tests/support/zeAllocationCounter.h"
 #include "tests/support/zeWarningCollector.h"
+
+#include <vector>
 
 using namespace Qel;
 using namespace Qel::Attrs;
@@ -98,6 +108,28 @@ zeSmartPointer<zeGeometryAttr> makeSkinned()
     return geometry;
 }
 
+/// A vertex and a pixel shader reading one constant each, both bound, their constants and the
+/// programmable stages switched on.
+std::vector<zeSmartPointer<zeAttr>> programmedState()
+{
+    static const char kVertex[] = "#version 120\nuniform vec4 zeVertexConstants[32];\n"
+                                  "void main() { gl_Position = ftransform() + zeVertexConstants[0]; }\n";
+    static const char kPixel[] = "#version 120\nuniform vec4 zePixelConstants[32];\n"
+                                 "void main() { gl_FragColor = zePixelConstants[0]; }\n";
+    zeSmartPointer<zeVertexShaderAttr> vertex = make<zeVertexShaderAttr>();
+    vertex->setBinaryDefinition(kVertex, sizeof(kVertex) - 1);
+    zeSmartPointer<zeVertexShaderBindAttr> vertexBind = make<zeVertexShaderBindAttr>();
+    vertexBind->setShader(vertex);
+    zeSmartPointer<zePixelShaderAttr> pixel = make<zePixelShaderAttr>();
+    pixel->setShaderData(kPixel, sizeof(kPixel) - 1);
+    zeSmartPointer<zePixelShaderBindAttr> pixelBind = make<zePixelShaderBindAttr>();
+    pixelBind->setShader(pixel);
+    zeSmartPointer<zeVertexPipelineModeAttr> programmable = make<zeVertexPipelineModeAttr>();
+    programmable->setMode(ZE_ATTR_PIPELINE_PROGRAMMABLE);
+    return {vertexBind, pixelBind, make<zeVectorConstantAttr>(), make<zePixelShaderConstantAttr>(),
+            enabled<zePixelShaderStateAttr>(true), programmable};
+}
+
 class zeGLSteadyStateTest : public zeGLTest
 {
 };
@@ -140,7 +172,13 @@ TEST_F(zeGLSteadyStateTest, AFrameDrawnBeforeAllocatesNothing)
          enabled<zeLightingStateAttr>(true), make<zeMaterialAttr>(), bind, enabled<zeTextureStateAttr>(true),
          make<zeTextureFunctionAttr>(), makeTextured(), indexed, enabled<zeBlendStateAttr>(true),
          makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0x80FFFFFF), makeMorphed(), palette, makeSkinned(), geometrySet,
-         enabled<zeLightingStateAttr>(false), enabled<zeTextureStateAttr>(false), make<zeLightStateAttr>(), clear});
+         enabled<zeLightingStateAttr>(false), enabled<zeTextureStateAttr>(false), make<zeLightStateAttr>()});
+    for (const zeSmartPointer<zeAttr>& attribute : programmedState())
+        frame->append(attribute);
+    frame->append(makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, 0.25f, kRed));
+    frame->append(enabled<zePixelShaderStateAttr>(false));
+    frame->append(make<zeVertexPipelineModeAttr>());
+    frame->append(clear);
     for (int warmUp = 0; warmUp < 3; ++warmUp)
         frame->apply(context);
     Qel::Test::zeAllocationCount = 0;

@@ -16,6 +16,7 @@
 #include <zesg/platform/attrs/zeTimeAttr.h>
 #include <zesg/platform/attrs/zeViewportAttr.h>
 #include <zesg/platform/gfx/zeRecordingVisualContext.h>
+#include <zesg/platform/gl/zeGLPrograms.h>
 #include <zesg/platform/gfx/zeVisualContextCapabilityManager.h>
 #include "tests/gl/zeGLTestSupport.h"
 #include "tests/support/zeWarningCollector.h"
@@ -26,6 +27,19 @@
 using namespace Qel;
 using namespace Qel::Attrs;
 using namespace Qel::Test;
+
+namespace zeGLVisualContextTest {
+
+/// An attribute class an application made, which the device has no handler for.
+class zeTestMeaninglessAttr : public zeAttr
+{
+    ZE_OBJECT(zeTestMeaninglessAttr, zeAttr)
+};
+ZE_DEFINE_OBJECT(zeTestMeaninglessAttr)
+
+} // namespace zeGLVisualContextTest
+
+using zeGLVisualContextTest::zeTestMeaninglessAttr;
 
 namespace {
 
@@ -194,11 +208,11 @@ TEST_F(zeGLTest, HandlesExactlyTheAttributesTheRecordingContextRecords)
 TEST_F(zeGLTest, ClassesWithoutMeaningAreIgnoredWithOneWarningEach)
 {
     zeWarningCollector warnings;
-    draw({make<zeTimeAttr>(), make<zeTimeAttr>(), make<zePixelShaderStateAttr>(),
-          makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, 0, kRed), make<zeTimeAttr>()});
+    draw({make<zeTimeAttr>(), make<zeTimeAttr>(), make<zeTestMeaninglessAttr>(),
+          makeSquare(-0.5f, -0.5f, 0.5f, 0.5f, 0, kRed), make<zeTimeAttr>(), make<zeTestMeaninglessAttr>()});
     // The frame time comes with every frame the traversal draws: taken without a warning.
     ASSERT_EQ(warnings.warnings.size(), 1u);
-    EXPECT_NE(warnings.warnings[0].find("zePixelShaderStateAttr"), std::string::npos) << warnings.first();
+    EXPECT_NE(warnings.warnings[0].find("zeTestMeaninglessAttr"), std::string::npos) << warnings.first();
     EXPECT_EQ(pixel(32, 32), kRed);
 }
 
@@ -215,7 +229,8 @@ TEST_F(zeGLTest, ReportsTheDeviceUnitCounts)
     EXPECT_GE(capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_VERTEX_BLEND_MATRICES), 16);
     EXPECT_EQ(capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_TEXTURE_IMAGE_UNITS),
               capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_TEXTURE_UNITS));
-    EXPECT_EQ(capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_VERTEX_SHADER_CONSTANTS), 0);
+    EXPECT_EQ(capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_VERTEX_SHADER_CONSTANTS), Gfx::zeGLPrograms::kConstantCount);
+    EXPECT_EQ(capabilities->getUnitCount(Gfx::ZE_GFX_CAPABILITY_PIXEL_SHADER_CONSTANTS), Gfx::zeGLPrograms::kConstantCount);
     EXPECT_EQ(context->getWidth(), kSize);
     EXPECT_FALSE(context->getRenderer().empty());
 

@@ -83,10 +83,12 @@ bool zeSceneRenderer::open(std::int32_t width, std::int32_t height, std::string&
     // Frames are drawn at the times render() is given, not at the clock's.
     _traversal->setUserTimeState(true);
     // Every frame ends with the default clear, which the device performs before it draws again.
+    // The stencil too: planar shadows mark the pixels they darkened.
     auto* clear = static_cast<Attrs::zeClearAttr*>(
         _traversal->_defaultManager->getDefaultAttr(Attrs::zeClearAttr::getClassMetaSafe(), 0));
     clear->setColor({0.55f, 0.68f, 0.85f, 1});
-    clear->setBuffers(Attrs::zeClearAttr::kClearColor | Attrs::zeClearAttr::kClearDepth);
+    clear->setBuffers(Attrs::zeClearAttr::kClearColor | Attrs::zeClearAttr::kClearDepth |
+                      Attrs::zeClearAttr::kClearStencil);
     return true;
 }
 

@@ -136,7 +136,11 @@ Chain makeChain(std::int32_t groups, bool checked)
         if (checked)
             EXPECT_GE(chain.lowest->appendChild(next), 1) << "level " << i;
         else
+        {
+            if (chain.lowest->getChildList() == nullptr)
+                chain.lowest->_childList = zeNodeList::_instantiateRef();
             chain.lowest->getChildList()->append(next);
+        }
         chain.lowest = next;
     }
     return chain;

@@ -39,6 +39,29 @@ TEST(zeGroup, ChildEntriesAndParentEntriesMatchOccurrenceForOccurrence)
     EXPECT_FALSE(a->removeParent(b));
 }
 
+// The first parent is held apart from the others: removing it must keep the others in order.
+TEST(zeGroup, ParentsKeepTheirOrderWhicheverIsRemoved)
+{
+    zeSmartPointer<zeGroup> g1 = makeNode<zeGroup>("g1");
+    zeSmartPointer<zeGroup> g2 = makeNode<zeGroup>("g2");
+    zeSmartPointer<zeGroup> g3 = makeNode<zeGroup>("g3");
+    zeSmartPointer<zeNode> a = makeNode<zeNode>("a");
+    for (zeGroup* parent : {g1.get(), g2.get(), g3.get()})
+        parent->appendChild(a);
+    ASSERT_EQ(parentNames(a), (Names{"g1", "g2", "g3"}));
+
+    g1->removeChild(a.get());
+    EXPECT_EQ(parentNames(a), (Names{"g2", "g3"}));
+    g3->removeChild(a.get());
+    EXPECT_EQ(parentNames(a), (Names{"g2"}));
+    g1->appendChild(a);
+    EXPECT_EQ(parentNames(a), (Names{"g2", "g1"}));
+    g2->removeChild(a.get());
+    g1->removeChild(a.get());
+    EXPECT_EQ(a->getParentCount(), 0);
+    EXPECT_FALSE(a->removeParent(g1.get()));
+}
+
 TEST(zeGroup, RefusedInsertionsChangeNothing)
 {
     //   top

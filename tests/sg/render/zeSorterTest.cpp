@@ -90,17 +90,17 @@ TEST_F(zeSorterTest, GeometryUnderUnchangedStateJoinsOrSharesThePreviousPackage)
     sorter->addGeometry(g2, manager);
     manager->popAttr(texA.get());
     ASSERT_EQ(sorter->_opaquePackages->getCount(), 1);
-    EXPECT_EQ(sorter->_opaquePackages->get(0)->_geomAttrs->getCount(), 2);
+    EXPECT_EQ(sorter->_opaquePackages->get(0)->getGeometryCount(), 2);
     EXPECT_EQ(frame(), (Labels{"texA", "g1", "g2", "~texture", "~clear"}));
 
-    // A distance per geometry needs a package each; they share one state list.
+    // A distance per geometry needs a package each; they share one state range.
     sorter->setMode(zeSorter::SORT_OPAQUE_DISTANCE_FTB);
     manager->pushAttr(texA);
     sorter->addGeometry(g1, manager, &farther);
     sorter->addGeometry(g2, manager, &nearer);
     manager->popAttr(texA.get());
     ASSERT_EQ(sorter->_opaquePackages->getCount(), 2);
-    EXPECT_EQ(sorter->_opaquePackages->get(0)->_cachedStateAttrs, sorter->_opaquePackages->get(1)->_cachedStateAttrs);
+    EXPECT_TRUE(sorter->_opaquePackages->get(0)->sharesState(sorter->_opaquePackages->get(1)));
     EXPECT_EQ(frame(), (Labels{"texA", "g2", "g1", "~texture", "~clear"}));
 }
 

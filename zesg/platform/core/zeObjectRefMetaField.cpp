@@ -86,6 +86,23 @@ zeObject* zeObjectRefMetaField::sharedTarget(zeObject* from, const zeCopyContext
     return copy != nullptr ? copy : from;
 }
 
+zeObject* zeObjectRefMetaField::ownObjectFor(void* destination, const zeObject* from) const
+{
+    if (from == nullptr)
+        return nullptr;
+    zeObject* own = getSlot(destination);
+    if (own != nullptr)
+        return own->getMeta() == from->getMeta() ? own : nullptr;
+    // An owner that makes the object only when it needs one (a group's child list) gets its own
+    // now, as the source has one.
+    own = from->getMeta()->createInstanceToFill(from->getMemoryPool());
+    if (own == nullptr)
+        return nullptr;
+    setSlot(destination, own);
+    own->decrementRefCount();
+    return own;
+}
+
 void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* source, zeCopyContext& context) const
 {
     zeObject* from = getSlot(source);
@@ -98,7 +115,7 @@ void zeObjectRefMetaField::copyValue(zeObject*, void* destination, const void* s
     case kZEFieldCopySkip:
         return;
     case kZEFieldCopyContents:
-        if (zeObject* own = getSlot(destination); own != nullptr && from != nullptr && own->getMeta() == from->getMeta())
+        if (zeObject* own = ownObjectFor(destination, from); own != nullptr)
         {
             // Owned objects are filled at once, so the owner's copy hook sees them complete.
             own->copyWith(from, context);

@@ -73,6 +73,9 @@ public:
 private:
     zeFieldCopyCode effectiveCopyCode(CopyMethod method) const;
     zeObject* sharedTarget(zeObject* from, const zeCopyContext& context) const;
+    /// The destination's own object to fill from `from` (made when the slot is empty); null when
+    /// there is nothing to copy or the slot holds an object of another class.
+    zeObject* ownObjectFor(void* destination, const zeObject* from) const;
 
     zeMetaGetter _referencedClass = nullptr;
     zeMetaGetter _referencedClassSafe = nullptr;

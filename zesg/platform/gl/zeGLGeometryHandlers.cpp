@@ -65,8 +65,9 @@ void applyVertexBlendState(zeGLState& state, zeVertexBlendStateAttr& blending)
 
 void applyVertexPipelineMode(zeGLState& state, zeVertexPipelineModeAttr& mode)
 {
-    // The one vertex program of this device is the blending one.
+    // Without a bound vertex shader the blending program runs the programmable vertex stage.
     state.skinning.setProgrammable(mode.getMode() == ZE_ATTR_PIPELINE_PROGRAMMABLE);
+    state.programs.setVertexProgrammable(mode.getMode() == ZE_ATTR_PIPELINE_PROGRAMMABLE);
 }
 
 /// Containers handed over as one attribute apply what they hold.

@@ -34,8 +34,9 @@ const void* at(std::size_t offset)
 
 zeGLGeometryRenderer::zeGLGeometryRenderer(zeGLBufferCache& buffers, const zeGLTextureUnits& textures,
                                            const zeGLShading& shading, zeGLSkinning& skinning,
-                                           const zeGLLights& lights)
-    : _buffers(buffers), _textures(textures), _shading(shading), _skinning(skinning), _lights(lights)
+                                           const zeGLLights& lights, zeGLPrograms& programs)
+    : _buffers(buffers), _textures(textures), _shading(shading), _skinning(skinning), _programs(programs),
+      _lights(lights)
 {
 }
 
@@ -109,12 +110,16 @@ bool zeGLGeometryRenderer::drawWith(zePrimitiveAttr& primitives, zeVertexFormat 
     }
     const bool hasColors = locate(ZE_GFX_COMPONENT_COLOR, 0).present;
     _shading.beginVertices(hasColors);
-    const bool skinned = _skinning.appliesTo(format) && beginSkinning(format, hasColors);
+    // A bound vertex shader does its own blending.
+    const bool programmed = _programs.begin();
+    const bool skinned = !programmed && _skinning.appliesTo(format) && beginSkinning(format, hasColors);
     enableArrays(locate, format, skinned);
     drawPrimitives(primitives, indices);
     disableArrays(skinned);
     if (skinned)
         _skinning.end();
+    if (programmed)
+        _programs.end();
     _shading.endVertices(hasColors);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
 #include <zesg/platform/gl/zeGLBufferCache.h>
 #include <zesg/platform/gl/zeGLLights.h>
+#include <zesg/platform/gl/zeGLPrograms.h>
 #include <zesg/platform/gl/zeGLShading.h>
 #include <zesg/platform/gl/zeGLSkinning.h>
 #include <zesg/platform/gl/zeGLTextureUnits.h>
@@ -39,7 +40,7 @@ public:
     };
 
     zeGLGeometryRenderer(zeGLBufferCache& buffers, const zeGLTextureUnits& textures, const zeGLShading& shading,
-                         zeGLSkinning& skinning, const zeGLLights& lights);
+                         zeGLSkinning& skinning, const zeGLLights& lights, zeGLPrograms& programs);
 
     /// Each returns false when nothing was drawn.
     bool draw(Attrs::zeGeometryAttr& geometry);
@@ -100,6 +101,7 @@ private:
     const zeGLTextureUnits& _textures;
     const zeGLShading& _shading;
     zeGLSkinning& _skinning;
+    zeGLPrograms& _programs;
     const zeGLLights& _lights;
     std::unordered_map<const Attrs::zeMorphedGeometryAttr*, Morph> _morphs;
     unsigned _shortfalls = kNone;

@@ -20,7 +20,7 @@ std::int32_t integer(GLenum name)
 } // namespace
 
 zeGLState::zeGLState(zeVisualContext& owner)
-    : context(owner), renderer(buffers, textureUnits, shading, skinning, lights), patches(shading)
+    : context(owner), renderer(buffers, textureUnits, shading, skinning, lights, programs), patches(shading)
 {
 }
 
@@ -84,6 +84,7 @@ void zeGLState::close()
     textures.clear();
     lights.close();
     skinning.close();
+    programs.close();
     frames.close();
     _clearPending = false;
 }

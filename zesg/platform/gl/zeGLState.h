@@ -6,6 +6,7 @@
 #include <zesg/platform/gl/zeGLGeometryRenderer.h>
 #include <zesg/platform/gl/zeGLLights.h>
 #include <zesg/platform/gl/zeGLPatchRenderer.h>
+#include <zesg/platform/gl/zeGLPrograms.h>
 #include <zesg/platform/gl/zeGLRenderTargets.h>
 #include <zesg/platform/gl/zeGLShading.h>
 #include <zesg/platform/gl/zeGLSkinning.h>
@@ -94,6 +95,7 @@ public:
     zeGLLights lights;
     zeGLShading shading;
     zeGLSkinning skinning;
+    zeGLPrograms programs;
     zeGLGeometryRenderer renderer;
     zeGLPatchRenderer patches;
     zeGLRenderTargets targets;

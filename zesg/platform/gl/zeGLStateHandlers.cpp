@@ -30,6 +30,8 @@
 #include <zesg/platform/gl/zeGLApi.h>
 #include <zesg/platform/gl/zeGLState.h>
 
+#include <algorithm>
+#include <string_view>
 
 namespace Qel::Gfx {
 
@@ -147,6 +149,47 @@ void applyCullFace(zeGLState&, zeCullFaceAttr& cull)
     glCullFace(lookup(kCullModes, cull.getMode(), GL_BACK));
 }
 
+/// The text of shader source bytes, up to a terminating zero if they hold one.
+std::string_view textOf(const std::uint8_t* bytes, std::int32_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(size, 0)));
+    return text.substr(0, text.find('\0'));
+}
+
+void applyVertexShaderBind(zeGLState& state, zeVertexShaderBindAttr& bind)
+{
+    const zeVertexShaderAttr* shader = bind.getShader();
+    state.programs.setVertexShader(shader != nullptr ? textOf(shader->getBinaryDefinition(), shader->getBinaryDefinitionSize())
+                                                     : std::string_view());
+}
+
+void applyPixelShaderBind(zeGLState& state, zePixelShaderBindAttr& bind)
+{
+    const zePixelShaderAttr* shader = bind.getShader();
+    state.programs.setPixelShader(shader != nullptr ? textOf(shader->getShaderData(), shader->getShaderDataSize())
+                                                    : std::string_view());
+}
+
+void applyPixelShaderState(zeGLState& state, zePixelShaderStateAttr& enable)
+{
+    state.programs.setPixelShaderState(enable.isEnabled());
+}
+
+void applyPixelPipelineMode(zeGLState& state, zePixelPipelineModeAttr& mode)
+{
+    state.programs.setPixelProgrammable(mode.getMode() == ZE_ATTR_PIPELINE_PROGRAMMABLE);
+}
+
+void applyVertexConstant(zeGLState& state, zeVectorConstantAttr& constant)
+{
+    state.programs.setVertexConstant(constant.getUnit(), constant.getVector());
+}
+
+void applyPixelConstant(zeGLState& state, zePixelShaderConstantAttr& constant)
+{
+    state.programs.setPixelConstant(constant.getUnit(), constant.getVector());
+}
+
 void applyStencilState(zeGLState&, zeStencilStateAttr& stencil)
 {
     zeGLEnable(GL_STENCIL_TEST, stencil.isEnabled());
@@ -191,15 +234,15 @@ void zeGLStateHandlers::install(zeGLAttributeTable& table)
     // device shaders read: they are taken without effect and without a warning.
     table.install(zeMatrixOptStateAttr::getClassMetaSafe(), &takeWithoutEffect);
     table.install(zeTimeAttr::getClassMetaSafe(), &takeWithoutEffect);
-    // Programmable stages, which this device does not offer.
-    table.ignore<zeVectorConstantAttr>();
-    table.ignore<zeVertexShaderAttr>();
-    table.ignore<zeVertexShaderBindAttr>();
-    table.ignore<zePixelShaderAttr>();
-    table.ignore<zePixelShaderBindAttr>();
-    table.ignore<zePixelShaderStateAttr>();
-    table.ignore<zePixelShaderConstantAttr>();
-    table.ignore<zePixelPipelineModeAttr>();
+    // Programmable stages: the shaders take effect through their bind attributes.
+    table.install(zeVertexShaderAttr::getClassMetaSafe(), &takeWithoutEffect);
+    table.install(zePixelShaderAttr::getClassMetaSafe(), &takeWithoutEffect);
+    table.install<zeVertexShaderBindAttr, &applyVertexShaderBind>();
+    table.install<zePixelShaderBindAttr, &applyPixelShaderBind>();
+    table.install<zePixelShaderStateAttr, &applyPixelShaderState>();
+    table.install<zePixelPipelineModeAttr, &applyPixelPipelineMode>();
+    table.install<zeVectorConstantAttr, &applyVertexConstant>();
+    table.install<zePixelShaderConstantAttr, &applyPixelConstant>();
 }
 
 } // namespace Qel::Gfx

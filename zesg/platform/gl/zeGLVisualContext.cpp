@@ -94,9 +94,14 @@ std::int32_t zeGLVisualContext::getUnitCount(ZE_GFX_CAPABILITY kind) const
     case ZE_GFX_CAPABILITY_TEXTURE_UNITS: return _state->textureUnits.getStageCount();
     case ZE_GFX_CAPABILITY_RENDER_DESTINATIONS: return 1;
     case ZE_GFX_CAPABILITY_VERTEX_SHADER_CONSTANTS:
-    case ZE_GFX_CAPABILITY_PIXEL_SHADER_CONSTANTS: break;
+    case ZE_GFX_CAPABILITY_PIXEL_SHADER_CONSTANTS: return zeGLPrograms::kConstantCount;
     }
     return 0;
+}
+
+std::int32_t zeGLVisualContext::getProgramCount() const
+{
+    return _state ? _state->programs.getProgramCount() : 0;
 }
 
 void zeGLVisualContext::readPixels(std::vector<std::uint8_t>& rgba)

@@ -74,6 +74,9 @@ public:
     /// All attributes handled since then.
     std::int64_t getHandledCount() const { return _table.getTotalCount(); }
     void resetHandledCounts() { _table.resetCounts(); }
+    /// How many shader programs (pairs of vertex and pixel shader texts, built or failed) the
+    /// context holds; 0 while it is not open.
+    std::int32_t getProgramCount() const;
 
     void userDestruct() override;
 

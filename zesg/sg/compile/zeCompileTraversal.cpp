@@ -5,6 +5,9 @@
 #include <zesg/sg/compile/zeCompileTraversalHandlers.h>
 #include <zesg/sg/compile/zeCompiledGraph.h>
 #include <zesg/sg/nodes/zeGeometry.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
 
 namespace Qel::Sg {
 
@@ -15,8 +18,11 @@ ZE_DEFINE_FIELDS(zeCompileTraversal)
 namespace {
 
 // The compile rows, most derived classes first; a class that matches none keeps the rendering
-// traversal's handler. Shader node classes add their row here (zeCompileTraverseShader).
+// traversal's handler. Multi-pass shaders cannot be recorded once: compiling stops at them.
 const zeTraversalRule kCompileRows[] = {
+    {&zePlanarShadowShader::getClassTypeLazy, &zeCompileTraverseShader},
+    {&zeShader::getClassTypeLazy, &zeCompileTraverseShader},
+    {&zeShader2::getClassTypeLazy, &zeCompileTraverseShader},
     {&zeGeometry::getClassTypeLazy, &zeCompileTraverseGeometry},
     {&zeTransform::getClassTypeLazy, &zeCompileTraverseTransform},
     {&zeCompiledGraph::getClassTypeLazy, &zeCompileTraverseCompiledGraph},

@@ -1,4 +1,4 @@
-#include <zesg/sg/frame/zeSgLibrary.h>
+#include <zesg/sg/animation/zeAnimation.h>
 
 #include <zesg/platform/attrs/libZEAttrs.h>
 #include <zesg/platform/core/zeLibrary.h>
@@ -6,7 +6,6 @@
 #include <zesg/platform/gfx/libZEGfx.h>
 #include <zesg/platform/math/libZEMath.h>
 #include <zesg/platform/utils/libZEUtils.h>
-#include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationBinding.h>
 #include <zesg/sg/animation/zeAnimationCombiner.h>
 #include <zesg/sg/animation/zeAnimationCombinerBoneInfo.h>
@@ -35,6 +34,7 @@
 #include <zesg/sg/compile/zeCompiledTransform.h>
 #include <zesg/sg/compile/zeStaticGraph.h>
 #include <zesg/sg/frame/zeSgDefs.h>
+#include <zesg/sg/frame/zeSgLibrary.h>
 #include <zesg/sg/nodes/zeAttrSet.h>
 #include <zesg/sg/nodes/zeBillboard.h>
 #include <zesg/sg/nodes/zeCamera.h>
@@ -79,6 +79,16 @@
 #include <zesg/sg/scene/zeStringKey.h>
 #include <zesg/sg/scene/zeStringValue.h>
 #include <zesg/sg/scene/zeUserInfo.h>
+#include <zesg/sg/shader/effects/zePlanarShadowProcessor.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
+#include <zesg/sg/shader/zeShaderData.h>
+#include <zesg/sg/shader/zeShaderFunction.h>
+#include <zesg/sg/shader/zeShaderProcessor.h>
+#include <zesg/sg/shader/zeSimpleShader.h>
+#include <zesg/sg/shader/zeTransientShaderData.h>
+#include <zesg/sg/tools/zeVertexArrayHelper.h>
 #include <zesg/sg/traversal/zeCommonTraversal.h>
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 #include <zesg/sg/traversal/zeIntersectTraversal.h>
@@ -161,6 +171,8 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeNode::arkRegister,
     &Sg::zeNodeRefResolver::arkRegister,
     &Sg::zeOverrideAttrSet::arkRegister,
+    &Sg::zePlanarShadowProcessor::arkRegister,
+    &Sg::zePlanarShadowShader::arkRegister,
     &Sg::zePropertyList::arkRegister,
     &Sg::zeProperty::arkRegister,
     &Sg::zePropertyKey::arkRegister,
@@ -177,6 +189,12 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeLightStateAttrPool::arkRegister,
     &Sg::zeAttrStackManagerPopFunctionList::arkRegister,
     &Sg::zeTraversalFunctionList::arkRegister,
+    &Sg::zeShader::arkRegister,
+    &Sg::zeShader2::arkRegister,
+    &Sg::zeShaderData::arkRegister,
+    &Sg::zeShaderFunction::arkRegister,
+    &Sg::zeShaderProcessor::arkRegister,
+    &Sg::zeSimpleShader::arkRegister,
     &Sg::zeSimpleUserInfo::arkRegister,
     &Sg::zeSorter::arkRegister,
     &Sg::zeRenderPackageList::arkRegister,
@@ -203,8 +221,10 @@ constexpr Core::zeArkRegisterFunction kClassRegistrationList[] = {
     &Sg::zeTransformSequence1_5::arkRegister,
     &Sg::zeTransformSource::arkRegister,
     &Sg::zeTransformSourceParameters::arkRegister,
+    &Sg::zeTransientShaderData::arkRegister,
     &Sg::zeTraversal::arkRegister,
     &Sg::zeUserInfo::arkRegister,
+    &Sg::zeVertexArrayHelper::arkRegister,
 };
 
 } // namespace

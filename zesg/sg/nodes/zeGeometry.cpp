@@ -35,9 +35,9 @@ std::uint32_t trianglesOf(const Attrs::zeAttr* attribute)
     case Gfx::ZE_GFX_DRAW_TRIANGLES:
         return primitives;
     case Gfx::ZE_GFX_DRAW_TRIANGLE_STRIPS: {
-        // Each strip of n vertices draws n - 2 triangles; inconsistent strips count none.
-        const auto vertices = static_cast<std::uint32_t>(geometry->getVertexCount());
-        return vertices > 2 * primitives ? vertices - 2 * primitives : 0;
+        // Each strip of n vertices (or indices) draws n - 2 triangles; inconsistent strips count none.
+        const std::uint64_t elements = geometry->getElementCount();
+        return elements > 2ull * primitives ? static_cast<std::uint32_t>(elements - 2ull * primitives) : 0;
     }
     default:
         return 0;

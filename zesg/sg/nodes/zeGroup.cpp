@@ -92,7 +92,7 @@ void zeGroup::transform(const Math::zeMatrix44f& m)
 
 bool zeGroup::insertChild(std::int32_t index, zeNode* child)
 {
-    if (child == nullptr || _childList == nullptr || index < 0 || index > getChildCount())
+    if (child == nullptr || index < 0 || index > getChildCount())
         return false;
     // Only a child with children of its own can close a cycle.
     if (child == this || (child->hasChildren() && hasAncestor(child)))
@@ -103,7 +103,9 @@ bool zeGroup::insertChild(std::int32_t index, zeNode* child)
                               kMaxDepth);
         return false;
     }
-    if (!child->addParent(this))
+    if (_childList == nullptr)
+        _childList.adopt(zeNodeList::_instantiateFromPool(getMemoryPool()));
+    if (_childList == nullptr || !child->addParent(this))
         return false;
     if (_childList->insert(index, child) != kSuccess)
     {

@@ -9,7 +9,8 @@ namespace Qel::Sg {
 /// A node with an ordered list of children, which it owns and whose parent lists it keeps in
 /// step with its child list. A child may occur more than once; traversals visit the children in
 /// list order. The child list holds no null entries: the group's operations never add one and
-/// reading a file drops them; code that edits the list directly must keep it so.
+/// reading a file drops them; code that edits the list directly must keep it so. The list is made
+/// with the first child: leaves of a class derived from the group (geometry) carry none.
 ///
 /// Depth. The traversals recurse once a level, so a graph is at most kMaxDepth nodes deep: a
 /// group refuses a child that would make a longer path from a root to a leaf, and the reader
@@ -40,6 +41,7 @@ public:
     /// True when the meaning of the children depends on their order (not for a plain group).
     virtual bool isChildrenOrdered() const { return false; }
 
+    /// The child list; null until the group has had a child.
     zeNodeList* getChildList() const { return _childList.get(); }
     std::int32_t getChildCount() const { return _childList != nullptr ? _childList->getCount() : 0; }
     /// The child at `index`, which must be below getChildCount().
@@ -62,7 +64,7 @@ public:
     void userCopyDeep(const Core::zeObject* source) override;
     void postFileRead() override;
 
-#define zeGroup_FIELDS(FIELD) FIELD(zeSmartPointer<zeNodeList>, childList, .construct().linkCode(3).copyCodes(2, 0))
+#define zeGroup_FIELDS(FIELD) FIELD(zeSmartPointer<zeNodeList>, childList, .linkCode(3).copyCodes(2, 2))
     ZE_FIELDS(zeGroup)
 
 private:

@@ -27,12 +27,14 @@ void zeNode::arkRegisterUser()
 
 std::int32_t zeNode::getParentCount() const
 {
-    return _parentList != nullptr ? _parentList->getCount() : 0;
+    if (_firstParent == nullptr)
+        return 0;
+    return 1 + (_parentList != nullptr ? _parentList->getCount() : 0);
 }
 
 zeNode* zeNode::getParent(std::int32_t index) const
 {
-    return _parentList->get(index);
+    return index == 0 ? _firstParent : _parentList->get(index - 1);
 }
 
 void zeNode::transform(const Math::zeMatrix44f&) {}
@@ -41,8 +43,11 @@ void zeNode::reset() {}
 
 bool zeNode::addParent(zeNode* parent)
 {
-    // The list is made with the first parent rather than with the node: nodes read from a file
-    // then lie side by side in memory, and a traversal streams through half the bytes.
+    if (_firstParent == nullptr)
+    {
+        _firstParent = parent;
+        return true;
+    }
     if (_parentList == nullptr)
         _parentList.adopt(zeNonRefCountedNodeList::_instantiateFromPool(getMemoryPool()));
     return _parentList != nullptr && _parentList->append(parent) >= 0;
@@ -50,7 +55,16 @@ bool zeNode::addParent(zeNode* parent)
 
 bool zeNode::removeParent(zeNode* parent)
 {
-    return _parentList != nullptr && _parentList->removeByValue(parent) == kSuccess;
+    if (_firstParent == nullptr || parent == nullptr)
+        return false;
+    if (_firstParent != parent)
+        return _parentList != nullptr && _parentList->removeByValue(parent) == kSuccess;
+    // The second parent becomes the first, so the order of the others is kept.
+    const bool hasOthers = _parentList != nullptr && _parentList->getCount() > 0;
+    _firstParent = hasOthers ? _parentList->get(0) : nullptr;
+    if (hasOthers)
+        _parentList->remove(0);
+    return true;
 }
 
 void zeNode::insertGroupAbove(zeGroup* group)

@@ -53,8 +53,8 @@ public:
     /// Puts `group` in this node's place under every parent and makes this node the group's last
     /// child. Does nothing for a null group or one that lies below this node (a cycle).
     virtual void insertGroupAbove(zeGroup* group);
-    /// Appends `parent` to the parent list (making the list with the first parent); false only
-    /// when that needs memory there is none of.
+    /// Appends `parent` to the parents (the first is kept in the node, the others in a list made
+    /// with the second); false only when that needs memory there is none of.
     virtual bool addParent(zeNode* parent);
     /// Removes the first occurrence of `parent`; false when it is not a parent.
     virtual bool removeParent(zeNode* parent);
@@ -64,8 +64,6 @@ public:
     Math::zeVolume* getBound() const { return _bound.get(); }
     /// Replaces the bound (taking a reference, releasing the old one).
     void setBound(Math::zeVolume* bound) { _bound = bound; }
-    /// The parent list; null until the node has had a parent.
-    zeNonRefCountedNodeList* getParentList() const { return _parentList.get(); }
 
     /// Gives the flags of `flags` selected by the propagation mask to this node and to all its
     /// ancestors, stopping on every path where they are all set already.
@@ -99,6 +97,10 @@ public:
 
 private:
     void refreshHandle();
+
+    // The first parent, kept in the node: most nodes have one and need no list for it.
+    // Neither copied nor stored, like the list of the others.
+    zeNode* _firstParent = nullptr;
 
     static inline std::uint32_t flagMask = HAS_LIGHT | HAS_TRANSFORM;
 };

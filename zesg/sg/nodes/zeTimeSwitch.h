@@ -27,7 +27,7 @@ public:
     /// or there is no time list (the time list is then unchanged).
     std::int32_t appendChild(zeNode* child, double endTime);
     /// The child count; the child list must exist.
-    std::int32_t getCount() const { return getChildList()->getCount(); }
+    std::int32_t getCount() const { return getChildCount(); }
     /// The end time (seconds) of child `index`, which must be below the length of the time list.
     double getTime(std::int32_t index) const { return _timeList->get(index); }
     zeSpecialDoubleList* getTimeList() const { return _timeList.get(); }

@@ -235,6 +235,11 @@ void zeAttrStackManager::flushUpdateAttrsNoReset(Attrs::zeNonRefCountedAttrList*
 void zeAttrStackManager::flushAttrs(Attrs::zeNonRefCountedAttrList* list)
 {
     list->removeAll();
+    appendFlushedAttrs(list);
+}
+
+void zeAttrStackManager::appendFlushedAttrs(Attrs::zeNonRefCountedAttrList* list)
+{
     // Taken once: the loop writes through pointers the compiler cannot tell apart from these.
     const zeSmartPointer<Core::zeObject>* stacks = _attrStacks->getArray();
     std::int32_t* handles = _attrRootUpdateList->getArray();

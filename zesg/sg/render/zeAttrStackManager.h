@@ -205,6 +205,8 @@ public:
     /// default, one per stack, in the order the stacks left their defaults. What was emitted
     /// incrementally is not touched.
     void flushAttrs(Attrs::zeNonRefCountedAttrList* list);
+    /// As flushAttrs, but appends to `list`, keeping what it holds.
+    void appendFlushedAttrs(Attrs::zeNonRefCountedAttrList* list);
 
     // ---- lights ----
 

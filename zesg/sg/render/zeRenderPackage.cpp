@@ -12,34 +12,44 @@ ZE_DEFINE_FIELDS(zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackageList, zeRenderPackage)
 ZE_DEFINE_OBJECT(zeRenderPackagePool, zeRenderPackage)
 
-void zeRenderPackage::userInstantiate(bool fromFileOrCopy)
-{
-    zeObject::userInstantiate(fromFileOrCopy);
-    if (!fromFileOrCopy)
-        _cachedStateAttrs = _stateAttrs.get();
-}
-
 void zeRenderPackage::build(zeGeometry* geometry, zeAttrStackManager* manager)
 {
     _sortingCache = manager->getTop(Attrs::zeTextureBindAttr::getClassMeta(), 0);
-    manager->flushAttrs(_stateAttrs.get());
-    _geomAttrs->removeAll();
-    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _geomAttrs->append(attribute); });
+    if (_attrTable == nullptr)
+    {
+        _ownAttrTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
+        _attrTable = _ownAttrTable.get();
+    }
+    // A table of its own holds only the latest state.
+    if (_attrTable == _ownAttrTable.get())
+        _attrTable->removeAll();
+    _stateBegin = _attrTable->getCount();
+    manager->appendFlushedAttrs(_attrTable);
+    _stateCount = _attrTable->getCount() - _stateBegin;
+    _geomBegin = _attrTable->getCount();
+    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _attrTable->append(attribute); });
+    _geomCount = _attrTable->getCount() - _geomBegin;
 }
 
 void zeRenderPackage::draw(Gfx::zeVisualContext* context) const
 {
-    for (std::int32_t i = 0; i < _cachedStateAttrs->getCount(); ++i)
-        _cachedStateAttrs->get(i)->apply(context);
-    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
-        _geomAttrs->get(i)->apply(context);
+    const std::int32_t stateCount = getStateCount();
+    Core::zeObject* const* state = stateCount > 0 ? getState() : nullptr;
+    for (std::int32_t i = 0; i < stateCount; ++i)
+        static_cast<Attrs::zeAttr*>(state[i])->apply(context);
+    const std::int32_t geometryCount = getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        static_cast<Attrs::zeAttr*>(geometry[i])->apply(context);
 }
 
 std::int32_t zeRenderPackage::getVertexCount() const
 {
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < _geomAttrs->getCount(); ++i)
-        if (const Attrs::zePrimitiveAttr* primitives = Attrs::zePrimitiveAttr::dynamicCast(_geomAttrs->get(i)))
+    const std::int32_t geometryCount = getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        if (const Attrs::zePrimitiveAttr* primitives = Attrs::zePrimitiveAttr::dynamicCast(geometry[i]))
             count += primitives->getVertexCount();
     return count;
 }

@@ -74,17 +74,18 @@ void resizeScratch(Core::zeMemoryRef<T>& scratch, std::int32_t count, std::int32
 
 // A display list keeps room for a quarter more than the frame just ended put in it, growing
 // geometrically: the next frames, which differ little, then fill it without allocating.
-void keepRoom(Attrs::zeDisplayListAttr* list)
+template <class List>
+void keepRoom(List* attributes)
 {
-    Attrs::zeAttrList* attributes = list->getAttrs();
     const std::int32_t room = attributes->getCount() + attributes->getCount() / 4;
     if (room > attributes->getCapacity())
         attributes->setCapacity(std::max(room, 2 * attributes->getCapacity()));
 }
 
-// Packages keep room for state and geometry lists up to this length; longer lists are rare and
-// grow on their own.
-constexpr std::int32_t kMaxPackageRoom = 64;
+void keepRoom(Attrs::zeDisplayListAttr* list)
+{
+    keepRoom(list->getAttrs());
+}
 
 void fillIdentityOrder(Core::zeIntList* order, std::int32_t count, std::int32_t room)
 {
@@ -105,6 +106,7 @@ bool isGeometryAttr(const Attrs::zeAttr* attribute)
 void zeSorter::userInstantiate(bool fromFileOrCopy)
 {
     zeObject::userInstantiate(fromFileOrCopy);
+    _attrTable.adopt(Attrs::zeNonRefCountedAttrList::_instantiateFromPool(getMemoryPool()));
     if (fromFileOrCopy)
         return;
     initDisplayList();
@@ -113,7 +115,7 @@ void zeSorter::userInstantiate(bool fromFileOrCopy)
     _cullFaceFront->setEnable(true);
     _cullFaceBack->setMode(Attrs::zeCullFaceAttr::kCullBack);
     _cullFaceBack->setEnable(true);
-    _emptyRenderPackage->_cachedStateAttrs = _emptyRenderPackage->_stateAttrs.get();
+    _emptyRenderPackage->_attrTable = _attrTable.get();
     _emptyRenderPackageList->append(_emptyRenderPackage.get());
     _emptyRenderPackageIndices->append(0);
 }
@@ -127,35 +129,20 @@ void zeSorter::initDisplayList()
 zeRenderPackage* zeSorter::allocateRenderPackage()
 {
     zeRenderPackage* package = _renderPackagePool->allocateScaled();
-    package->_cachedStateAttrs = package->_stateAttrs.get();
+    package->_attrTable = _attrTable.get();
+    package->_stateBegin = _attrTable->getCount();
+    package->_stateCount = 0;
+    package->_geomBegin = _attrTable->getCount();
+    package->_geomCount = 0;
     package->_distance = 0.0f;
-    // Packages the pool has just made get their room while the pool allocates anyway.
-    reservePackageRoom(_roomedPackageCount);
     return package;
 }
 
-void zeSorter::reservePackageRoom(std::int32_t first)
+std::int32_t zeSorter::appendGeometry(zeGeometry* geometry)
 {
-    for (std::int32_t i = first; i < _renderPackagePool->getItemCount(); ++i)
-    {
-        zeRenderPackage* package = _renderPackagePool->getItem(i);
-        package->_stateAttrs->setCapacity(_packageStateRoom);
-        package->_geomAttrs->setCapacity(_packageGeometryRoom);
-    }
-    _roomedPackageCount = _renderPackagePool->getItemCount();
-}
-
-// A package handed a longer list than any before would otherwise make every package that meets
-// such a list later grow it in a frame of its own; all of them get the room at once instead.
-void zeSorter::widenPackageRoom(const zeRenderPackage* package)
-{
-    const std::int32_t state = std::min(package->_stateAttrs->getCount(), kMaxPackageRoom);
-    const std::int32_t geometry = std::min(package->_geomAttrs->getCount(), kMaxPackageRoom);
-    if (state <= _packageStateRoom && geometry <= _packageGeometryRoom)
-        return;
-    _packageStateRoom = std::max(_packageStateRoom, state);
-    _packageGeometryRoom = std::max(_packageGeometryRoom, geometry);
-    reservePackageRoom(0);
+    const std::int32_t before = _attrTable->getCount();
+    zeForEachDrawableAttr(geometry, [this](Attrs::zeAttr* attribute) { _attrTable->append(attribute); });
+    return _attrTable->getCount() - before;
 }
 
 void zeSorter::reset()
@@ -185,6 +172,8 @@ void zeSorter::reset()
         list->removeAll();
     }
     initDisplayList();
+    keepRoom(_attrTable.get());
+    _attrTable->removeAll();
     _curList->removeAll();
     _prevList->removeAll();
     _cachedPackage = nullptr;
@@ -270,27 +259,26 @@ void zeSorter::drawAtOnce(zeGeometry* geometry, zeAttrStackManager* manager)
 
 zeRenderPackage* zeSorter::packageGeometry(zeGeometry* geometry, zeAttrStackManager* manager, bool needsDistance)
 {
-    // No push or pop since the last package was built: the state is that package's.
+    // No push or pop since the last package was built: the state is that package's. Its geometry
+    // ends the table, where the geometry joining it goes.
     zeRenderPackage* sameState = manager->_stackChanged ? nullptr : _cachedPackage;
-    if (sameState != nullptr && !needsDistance)
+    if (sameState != nullptr && !needsDistance && sameState->_geomBegin + sameState->_geomCount == _attrTable->getCount())
     {
-        zeForEachDrawableAttr(geometry, [sameState](Attrs::zeAttr* attribute) { sameState->_geomAttrs->append(attribute); });
-        widenPackageRoom(sameState);
+        sameState->_geomCount += appendGeometry(geometry);
         return nullptr;
     }
     zeRenderPackage* package = allocateRenderPackage();
     if (sameState != nullptr)
     {
-        package->_geomAttrs->removeAll();
-        zeForEachDrawableAttr(geometry, [package](Attrs::zeAttr* attribute) { package->_geomAttrs->append(attribute); });
-        package->_cachedStateAttrs = sameState->_cachedStateAttrs;
+        package->_geomCount = appendGeometry(geometry);
+        package->_stateBegin = sameState->_stateBegin;
+        package->_stateCount = sameState->_stateCount;
         package->_sortingCache = sameState->_sortingCache;
     }
     else
     {
         package->build(geometry, manager);
     }
-    widenPackageRoom(package);
     _cachedPackage = package;
     return package;
 }
@@ -354,8 +342,8 @@ void zeSorter::endCompoundRenderPackage()
     const zeRenderPackage* first = compound->_theMass->getFirst();
     if (first == nullptr)
         return;
-    compound->_geomAttrs->removeAll();
-    compound->_stateAttrs->removeAll();
+    compound->_geomCount = 0;
+    compound->_stateCount = 0;
     compound->_sortingCache = first->_sortingCache;
     compound->_distance = first->_distance;
     if (_isCompoundPackageTransparent)
@@ -499,7 +487,7 @@ void zeSorter::outputFirst(zeAttrStackManager* manager)
 void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                      Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
-    const Attrs::zeNonRefCountedAttrList* previousState = nullptr;
+    const zeRenderPackage* previous = nullptr;
     const std::int32_t count = order->getCount();
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -507,18 +495,19 @@ void zeSorter::sequentialStateReduce(const zeRenderPackageList* packages, const 
         zeRenderPackage* package = packages->get(order->get(i));
         if (!package->isCompound())
         {
-            emitPackage(package, out, manager, previousState);
+            emitPackage(package, out, manager, previous);
             continue;
         }
         const zeRenderPackageList* members = package->_theMass.get();
         for (std::int32_t member = 0; member < members->getCount(); ++member)
-            emitPackage(members->get(member), out, manager, previousState);
+            emitPackage(members->get(member), out, manager, previous);
     }
 }
 
 // A frame's packages and their attributes are far apart in memory and rarely still in the cache,
-// and each is reached through the one before (package, its lists, their elements): the packages
-// a few places ahead in the order are fetched in stages, one link further each step closer.
+// and each is reached through the one before (package, its ranges of the attribute table, the
+// attributes): the packages a few places ahead in the order are fetched in stages, one link
+// further each step closer.
 void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                 std::int32_t position, std::int32_t count)
 {
@@ -529,51 +518,50 @@ void zeSorter::prefetchPackages(const zeRenderPackageList* packages, const Core:
     if (position + 2 * kStep < count)
     {
         const zeRenderPackage* package = packages->get(indices[position + 2 * kStep]);
-        __builtin_prefetch(package->_cachedStateAttrs);
-        __builtin_prefetch(package->_geomAttrs.get());
-    }
-    if (position + kStep < count)
-    {
-        const zeRenderPackage* package = packages->get(indices[position + kStep]);
-        __builtin_prefetch(package->_cachedStateAttrs->getArray());
-        __builtin_prefetch(package->_geomAttrs->getArray());
+        if (package->getStateCount() > 0)
+            __builtin_prefetch(package->getState());
+        if (package->getGeometryCount() > 0)
+            __builtin_prefetch(package->getGeometry());
     }
     if (position + 1 < count)
     {
-        const Attrs::zeNonRefCountedAttrList* state = packages->get(indices[position + 1])->_cachedStateAttrs;
-        for (std::int32_t i = 0; i < state->getCount(); ++i)
-            __builtin_prefetch(state->get(i));
+        const zeRenderPackage* package = packages->get(indices[position + 1]);
+        const std::int32_t stateCount = package->getStateCount();
+        Core::zeObject* const* state = stateCount > 0 ? package->getState() : nullptr;
+        for (std::int32_t i = 0; i < stateCount; ++i)
+            __builtin_prefetch(state[i]);
     }
 }
 
 void zeSorter::emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out,
-                           zeAttrStackManager* manager, const Attrs::zeNonRefCountedAttrList*& previousState)
+                           zeAttrStackManager* manager, const zeRenderPackage*& previous)
 {
-    // Packages sharing a state list follow each other with nothing to change.
-    if (package->_cachedStateAttrs != previousState && !emitStateOnPreviousStacks(package, previousState, out, manager))
+    // Packages sharing a state range follow each other with nothing to change.
+    if ((previous == nullptr || !package->sharesState(previous)) && !emitStateOnPreviousStacks(package, previous, out, manager))
         emitState(package, out, manager);
-    previousState = package->_cachedStateAttrs;
-    const Attrs::zeNonRefCountedAttrList* geometry = package->_geomAttrs.get();
-    for (std::int32_t i = 0; i < geometry->getCount(); ++i)
-        out->append(geometry->get(i));
+    previous = package;
+    const std::int32_t geometryCount = package->getGeometryCount();
+    Core::zeObject* const* geometry = geometryCount > 0 ? package->getGeometry() : nullptr;
+    for (std::int32_t i = 0; i < geometryCount; ++i)
+        out->append(static_cast<Attrs::zeAttr*>(geometry[i]));
 }
 
 // Sorted packages mostly set the same stacks as the one before, in the same order, and differ in
 // a few attributes (the model-view matrix): the previous package's handles then serve again, only
 // attributes that differ are looked up, and no stack goes back to its default.
-bool zeSorter::emitStateOnPreviousStacks(zeRenderPackage* package, const Attrs::zeNonRefCountedAttrList* previousState,
+bool zeSorter::emitStateOnPreviousStacks(zeRenderPackage* package, const zeRenderPackage* previous,
                                          Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager)
 {
-    const Attrs::zeNonRefCountedAttrList* stateList = package->_cachedStateAttrs;
-    const std::int32_t count = stateList->getCount();
+    const std::int32_t count = package->getStateCount();
     // The previous package's handles line up with its state only when none was skipped.
-    if (previousState == nullptr || previousState->getCount() != count || _prevList->getCount() != count)
+    if (previous == nullptr || count == 0 || previous->getStateCount() != count || _prevList->getCount() != count)
         return false;
-    Core::zeObject* const* state = stateList->getArray();
-    Core::zeObject* const* previous = previousState->getArray();
+    Core::zeObject* const* state = package->getState();
+    Core::zeObject* const* previousState = previous->getState();
     const std::int32_t* handles = _prevList->getArray();
     for (std::int32_t i = 0; i < count; ++i)
-        if (state[i] != previous[i] && manager->getAttrHandleSafe(static_cast<Attrs::zeAttr*>(state[i])) != handles[i])
+        if (state[i] != previousState[i] &&
+            manager->getAttrHandleSafe(static_cast<Attrs::zeAttr*>(state[i])) != handles[i])
             return false;
     const zeSmartPointer<Core::zeObject>* stacks = manager->getStacksArray()->getArray();
     for (std::int32_t i = 0; i < count; ++i)
@@ -596,8 +584,8 @@ void zeSorter::emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out
 {
     const zeSmartPointer<Core::zeObject>* stacks = manager->getStacksArray()->getArray();
     Core::zeIntList* current = _curList.get();
-    Core::zeObject* const* state = package->_cachedStateAttrs->getArray();
-    const std::int32_t stateCount = package->_cachedStateAttrs->getCount();
+    const std::int32_t stateCount = package->getStateCount();
+    Core::zeObject* const* state = stateCount > 0 ? package->getState() : nullptr;
     for (std::int32_t i = 0; i < stateCount; ++i)
     {
         auto* attribute = static_cast<Attrs::zeAttr*>(state[i]);

@@ -173,12 +173,10 @@ private:
     using SortKeyFunction = std::uint64_t (*)(const zeRenderPackage* package);
 
     void initDisplayList();
-    /// A package from the pool, drawn with its own state.
+    /// A package from the pool, with no state or geometry yet.
     zeRenderPackage* allocateRenderPackage();
-    /// Gives the pooled packages from `first` on the room of every package.
-    void reservePackageRoom(std::int32_t first);
-    /// Gives every pooled package room for lists as long as those of `package`.
-    void widenPackageRoom(const zeRenderPackage* package);
+    /// Appends the attributes that draw `geometry` to the attribute table; returns how many.
+    std::int32_t appendGeometry(zeGeometry* geometry);
 
     bool isTransparent(zeAttrStackManager* manager) const;
     void drawAtOnce(zeGeometry* geometry, zeAttrStackManager* manager);
@@ -197,10 +195,10 @@ private:
     static void prefetchPackages(const zeRenderPackageList* packages, const Core::zeIntList* order,
                                  std::int32_t position, std::int32_t count);
     void emitPackage(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager,
-                     const Attrs::zeNonRefCountedAttrList*& previousState);
-    /// Emits the state of `package` when it sets the stacks the previous package (of state
-    /// `previousState`) set, in the same order; false, emitting nothing, otherwise.
-    bool emitStateOnPreviousStacks(zeRenderPackage* package, const Attrs::zeNonRefCountedAttrList* previousState,
+                     const zeRenderPackage*& previous);
+    /// Emits the state of `package` when it sets the stacks the `previous` package set, in the
+    /// same order; false, emitting nothing, otherwise.
+    bool emitStateOnPreviousStacks(zeRenderPackage* package, const zeRenderPackage* previous,
                                    Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
     void emitState(zeRenderPackage* package, Attrs::zeDisplayListAttr* out, zeAttrStackManager* manager);
 
@@ -222,10 +220,9 @@ private:
     // Sort scratch, kept from frame to frame.
     Core::zeMemoryRef<SortEntry> _sortEntries;
     Core::zeMemoryRef<std::uintptr_t> _opaqueTextureKeys;
-    // The list room every pooled package has (see widenPackageRoom).
-    std::int32_t _packageStateRoom = 0;
-    std::int32_t _packageGeometryRoom = 0;
-    std::int32_t _roomedPackageCount = 0;
+    // The states and geometry of the frame's packages, ranges of one table (see
+    // zeRenderPackage), kept with its room from frame to frame.
+    zeSmartPointer<Attrs::zeNonRefCountedAttrList> _attrTable;
     // A compound package was opened since the last reset, so member lists may need emptying.
     bool _compoundOpened = false;
 };

@@ -28,10 +28,14 @@
 #include <zesg/sg/nodes/zeTimeTransform.h>
 #include <zesg/sg/nodes/zeTransform.h>
 #include <zesg/sg/nodes/zeTransformRecorder.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
+#include <zesg/sg/shader/zeShader.h>
+#include <zesg/sg/shader/zeShader2.h>
 #include <zesg/sg/traversal/zeCommonTraversalGraphHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalLightHandlers.h>
 #include <zesg/sg/traversal/zeCommonTraversalSelectionHandlers.h>
+#include <zesg/sg/traversal/zeCommonTraversalShaderHandlers.h>
 
 namespace Qel::Sg {
 
@@ -54,6 +58,7 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeLightSet::getClassTypeLazy, &zeCommonTraverseLightSet},
     {&zeGeometry::getClassTypeLazy, &zeCommonTraverseGeometry},
     {&zeStaticGraph::getClassTypeLazy, &zeCommonTraverseStaticGraph},
+    {&zePlanarShadowShader::getClassTypeLazy, &zeCommonTraversePlanarShadowShader},
     {&zeOverrideAttrSet::getClassTypeLazy, &zeCommonTraverseOverrideAttributeSet},
     {&zeAttrSet::getClassTypeLazy, &zeCommonTraverseAttributeSet},
     {&zeTransform::getClassTypeLazy, &zeCommonTraverseTransform},
@@ -64,6 +69,8 @@ const zeTraversalRule kHandlerRows[] = {
     {&zeTimeTransform::getClassTypeLazy, &zeCommonTraverseTimeTransform},
     {&zeTimeSwitch::getClassTypeLazy, &zeCommonTraverseTimeSwitch},
     {&zeCompiledGraph::getClassTypeLazy, &zeCommonTraverseCompiledGraph},
+    {&zeShader::getClassTypeLazy, &zeCommonTraverseShader},
+    {&zeShader2::getClassTypeLazy, &zeCommonTraverseShader2},
 };
 
 // Registered first, so that they are the first attribute classes and take the first handles of

@@ -1,6 +1,7 @@
 #include <zesg/sg/traversal/zeFrustCullTraversal.h>
 
 #include <zesg/platform/core/zeMetaObject.h>
+#include <zesg/sg/shader/effects/zePlanarShadowShader.h>
 #include <zesg/sg/traversal/zeFrustCullTraversalHandlers.h>
 
 namespace Qel::Sg {
@@ -12,6 +13,7 @@ namespace {
 
 // The culling rows, most derived classes first (see zeTraversal::_applyRules).
 const zeTraversalRule kCullingRows[] = {
+    {&zePlanarShadowShader::getClassTypeLazy, &zeFrustCullPlanarShadowShader},
     {&zeNode::getClassTypeLazy, &zeFrustCullNode},
 };
 

@@ -71,4 +71,10 @@ ZE_TRAVERSAL_RETURN zeFrustCullNode(zeTraversal* traversal, Core::zeObject* obje
     }
 }
 
+ZE_TRAVERSAL_RETURN zeFrustCullPlanarShadowShader(zeTraversal* traversal, Core::zeObject* object)
+{
+    const auto* node = static_cast<const zeNode*>(object);
+    return zeCommonTraversal::_getTraversalFunctions()->getArray()[node->_handle](traversal, object);
+}
+
 } // namespace Qel::Sg

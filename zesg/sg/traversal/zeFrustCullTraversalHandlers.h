@@ -13,5 +13,8 @@ namespace Qel::Sg {
 /// outer frustum. Without a bound, or with culling off, the node is drawn and that handler's
 /// result returned; otherwise the result is STOP when the drawing stopped, CONTINUE otherwise.
 ZE_TRAVERSAL_RETURN zeFrustCullNode(zeTraversal* traversal, Core::zeObject* node);
+/// Draws a planar shadow shader with its rendering handler whatever its bound (its shadows lie
+/// outside it); its children are still culled.
+ZE_TRAVERSAL_RETURN zeFrustCullPlanarShadowShader(zeTraversal* traversal, Core::zeObject* node);
 
 } // namespace Qel::Sg
