@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <type_traits>
 
 namespace Qel::Math {
@@ -215,6 +217,32 @@ TEST(zeQuaternionf, NormalizeReturnsTheFormerLength)
     zeQuaternionf zero(0, 0, 0, 0);
     EXPECT_EQ(zero.normalize(), 0.0f);
     EXPECT_EQ(zero, zeQuaternionf(0, 0, 0, 0));
+}
+
+
+TEST(zeQuaternionf, SlerpMatchesTheTrigonometricFormOnRandomPairs)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    auto randomRotation = [&] {
+        zeQuaternionf q(unit(random), unit(random), unit(random), unit(random));
+        q.normalize();
+        return q;
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        const zeQuaternionf a = randomRotation();
+        const zeQuaternionf b = randomRotation();
+        const float f = (unit(random) + 1) / 2;
+        const double dot = a.x * double(b.x) + a.y * double(b.y) + a.z * double(b.z) + a.w * double(b.w);
+        const double sign = dot < 0 ? -1 : 1;
+        const double angle = std::acos(std::min(1.0, std::fabs(dot)));
+        const double wa = angle > 0 ? std::sin((1 - f) * angle) / std::sin(angle) : 1 - f;
+        const double wb = (angle > 0 ? std::sin(f * angle) / std::sin(angle) : f) * sign;
+        const zeQuaternionf exact(float(wa * a.x + wb * b.x), float(wa * a.y + wb * b.y), float(wa * a.z + wb * b.z),
+                                  float(wa * a.w + wb * b.w));
+        EXPECT_TRUE(sameRotation(zeQuaternionf().slerp(f, a, b), exact, 1e-6f)) << i;
+    }
 }
 
 } // namespace

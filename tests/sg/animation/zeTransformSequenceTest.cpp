@@ -280,6 +280,35 @@ TEST(zeTransformSequence, TheKeySearchCacheFollowsTheTimeBothWays)
     EXPECT_EQ(sequence->_lastTime, 1);
 }
 
+TEST(zeTransformSequence, JumpsOverManyKeysLandInTheSpanOfTheirTime)
+{
+    // Uneven spacing and x = key index, so a wrong span shows as a wrong x.
+    std::vector<long long> times;
+    for (int i = 0; i < 40; ++i)
+        times.push_back(i * U + (i % 3) * (U / 4));
+    zeSmartPointer<Sequence> sequence = makeSequence(Sequence::TRANSLATION, times);
+    for (int i = 0; i < 40; ++i)
+    {
+        const zeVec3f x(static_cast<float>(i), 0, 0);
+        sequence->setTranslation(i, &x);
+    }
+    sequence->setDuration(times.back());
+    sequence->setPlayMode(Sequence::CLAMP);
+    int cache = 1;
+    // Forward and backward jumps of many keys, single steps, and times exactly on keys.
+    for (long long t : {30 * U + U / 2, 2 * U, times[17], times[18], times[39], U / 8, times[1], 39 * U / 2, 0LL})
+    {
+        const auto end = std::lower_bound(times.begin() + 1, times.end() - 1, t);
+        const double expected = static_cast<double>(end - times.begin() - 1) +
+                                static_cast<double>(t - end[-1]) / static_cast<double>(end[0] - end[-1]);
+        zeMatrix44f m;
+        ASSERT_TRUE(sequence->getMatrix(m, t, cache, nullptr));
+        EXPECT_NEAR(m.m[12], expected, 1e-5) << t;
+        EXPECT_GE(t, times[static_cast<std::size_t>(cache - 1)]) << t;
+        EXPECT_LE(t, times[static_cast<std::size_t>(cache)]) << t;
+    }
+}
+
 TEST(zeTransformSequence, UniformKeysLieAtMultiplesOfTheSpacing)
 {
     zeSmartPointer<Sequence> sequence = makeSequence(Sequence::TRANSLATION | Sequence::QUATERNION_ROTATION, {4 * U, 0, 0});

@@ -11,9 +11,36 @@ ZE_DEFINE_OBJECT(zeQuaternionfList)
 
 namespace {
 
-// Above this cosine of the half-angle between two quaternions (about 3.6 degrees of rotation),
-// slerp's weights lose precision and a normalised linear blend is just as exact.
-constexpr float kSlerpLinearCosine = 0.9995f;
+// Slerp's weight sin(f·a)/sin(a) as a polynomial in f² and cos(a) − 1, from the series of
+// sin(f·a)/sin(a) in cos(a) (each term (u_i·f² − v_i), with u_i = 1/(i(2i+1)), v_i = i/(2i+1)),
+// cut after six terms; the last term is scaled by 1.288 to make up for the ones left out. For
+// cos(a) in [0.5, 1] (rotations up to 120 degrees apart) the weights are within 5e-7 of the
+// trigonometric ones, and at f = 0 and f = 1 they are exactly 0 and 1, since u_1 = v_1. Wider
+// arcs would need many more terms: they keep the trigonometric form.
+constexpr float kSlerpPolynomialCosine = 0.5f;
+constexpr float kSlerpTailScale = 1.288f;
+constexpr int kSlerpTerms = 6;
+constexpr float kSlerpU[kSlerpTerms] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),
+                                        1.0f / (4 * 9), 1.0f / (5 * 11), kSlerpTailScale / (6 * 13)};
+constexpr float kSlerpV[kSlerpTerms] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, kSlerpTailScale * 6 / 13};
+
+/// The weights of a (at 1 − f) and of b (at f) together, so that the two chains overlap.
+void slerpWeights(float f, float cosineMinusOne, float& wa, float& wb)
+{
+    const float g = 1.0f - f;
+    const float ff = f * f;
+    const float gg = g * g;
+    float a = 1.0f;
+    float b = 1.0f;
+#pragma GCC unroll 6
+    for (int i = kSlerpTerms - 1; i >= 0; --i)
+    {
+        a = 1.0f + (kSlerpU[i] * gg - kSlerpV[i]) * cosineMinusOne * a;
+        b = 1.0f + (kSlerpU[i] * ff - kSlerpV[i]) * cosineMinusOne * b;
+    }
+    wa = g * a;
+    wb = f * b;
+}
 
 // Below this cosine of the y angle the x and z angles can no longer be told apart in single
 // precision (gimbal lock); the rotation about x then absorbs the one about z.
@@ -107,11 +134,18 @@ zeQuaternionf& zeQuaternionf::slerp(float f, const zeQuaternionf& a, const zeQua
     const float cosine = a.dot(b);
     const zeQuaternionf target = cosine < 0.0f ? -b : b;
     const float c = std::fabs(cosine);
-    if (c > kSlerpLinearCosine)
-        return lerp(f, a, target);
-    const float angle = std::acos(c);
-    const float s = std::sin(angle);
-    return *this = blend(std::sin((1.0f - f) * angle) / s, a, std::sin(f * angle) / s, target);
+    float wa = 0.0f;
+    float wb = 0.0f;
+    if (c >= kSlerpPolynomialCosine)
+        slerpWeights(f, c - 1.0f, wa, wb);
+    else
+    {
+        const float angle = std::acos(c);
+        const float s = std::sin(angle);
+        wa = std::sin((1.0f - f) * angle) / s;
+        wb = std::sin(f * angle) / s;
+    }
+    return *this = blend(wa, a, wb, target);
 }
 
 zeQuaternionf& zeQuaternionf::lerp(float f, const zeQuaternionf& a, const zeQuaternionf& b)

@@ -70,8 +70,8 @@ public:
     zeVec3f getRotationRadians() const;
 
     /// Stores the spherical interpolation from a (f = 0) to b (f = 1) at constant angular speed,
-    /// along the shorter arc: when a · b < 0 the path runs to −b, the same rotation as b.
-    /// Nearly equal rotations fall back to a normalised linear blend.
+    /// along the shorter arc: when a · b < 0 the path runs to −b, the same rotation as b. Up to 120
+    /// degrees apart the weights are polynomials: within 5e-7 of the exact ones, exact at the ends.
     zeQuaternionf& slerp(float f, const zeQuaternionf& a, const zeQuaternionf& b);
     /// Stores the normalised linear blend of a and b (or −b, to stay on the shorter arc). Cheaper
     /// than slerp; the angular speed is not constant.

@@ -80,6 +80,39 @@ float fraction(float num, float den)
     return f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
 }
 
+// Bisections written out rather than std::lower_bound, whose result is undefined on keys out of
+// order: these stay inside [lo, hi] whatever the times.
+
+/// The key a forward walk from `lo` stops at: the first at or after `t`, else `hi`.
+int searchForward(const std::int64_t* times, int lo, int hi, long long t)
+{
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (times[mid] < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+/// The key a backward walk to 1 stops at: the one after the last key before `hi` at or before
+/// `t`, at least 1.
+int searchBackward(const std::int64_t* times, int hi, long long t)
+{
+    int lo = 0;
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (times[mid] <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return std::max(1, lo);
+}
+
 bool isFinite(const zeVec3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -196,8 +229,10 @@ void zeTransformSequence1_5::postFileRead()
 }
 
 // ---- sampling ----------------------------------------------------------------------------------
+// The steps of one sample are inline: a combiner takes one sample per bone and state each frame,
+// and the calls between these steps were a tenth of its cost.
 
-bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) const
+inline bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) const
 {
     const int count = getKeyFrameCount();
     if (count == 0)
@@ -258,18 +293,21 @@ bool zeTransformSequence1_5::locate(long long time, int& cache, Sample& sample) 
     return _uniformTimeEnabled ? findUniformSegment(t, sample) : findSegment(t, cache, sample);
 }
 
-bool zeTransformSequence1_5::findSegment(long long t, int& cache, Sample& sample) const
+inline bool zeTransformSequence1_5::findSegment(long long t, int& cache, Sample& sample) const
 {
     const int count = getKeyFrameCount();
     const std::int64_t* times = _timeListLong->getArray();
     // A caller's cache may be stale or never set: it is brought inside the keys first.
     int c = std::clamp(cache, 1, count - 1);
-    if (t > times[c])
-        while (c < count - 1 && t > times[c])
-            ++c;
-    else
-        while (c > 1 && t < times[c - 1])
-            --c;
+    // Steadily moving times step at most a key from the cache; jumps search the span they land in.
+    if (t > times[c] && c < count - 1 && t > times[c + 1])
+        c = searchForward(times, c + 1, count - 1, t);
+    else if (t > times[c])
+        c = std::min(c + 1, count - 1);
+    else if (c > 1 && t < times[c - 1] && t < times[c - 2])
+        c = searchBackward(times, c - 2, t);
+    else if (c > 1 && t < times[c - 1])
+        --c;
     cache = c;
     // Out-of-order keys can make the spans negative or wrap: the fraction is then kept in [0, 1].
     const float num = scaledSigned(static_cast<long long>(distance(times[c - 1], t)));
@@ -300,7 +338,7 @@ bool zeTransformSequence1_5::findUniformSegment(long long t, Sample& sample) con
     return true;
 }
 
-bool zeTransformSequence1_5::channelsReady(unsigned channels) const
+inline bool zeTransformSequence1_5::channelsReady(unsigned channels) const
 {
     const int count = getKeyFrameCount();
     const auto ready = [count](const auto* keys, const Math::zeVec3fList* bezier, std::uint8_t method) {
@@ -317,7 +355,7 @@ bool zeTransformSequence1_5::channelsReady(unsigned channels) const
     return (driven & SCALE) == 0 || ready(_scaleList.get(), _interpolationDataScale.get(), _interpolationMethod[2]);
 }
 
-zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, const Math::zeVec3fList* bezier,
+inline zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, const Math::zeVec3fList* bezier,
                                          std::uint8_t method, const Sample& sample) const
 {
     if (!sample.between || method == NONE)
@@ -328,7 +366,7 @@ zeVec3f zeTransformSequence1_5::vectorAt(const zeVec3f& a, const zeVec3f& b, con
     return value.bezierInterpolate(sample.f, a, bezier->get(2 * sample.k0), bezier->get(2 * sample.k0 + 1), b);
 }
 
-zeVec3f zeTransformSequence1_5::translationAt(const Sample& sample) const
+inline zeVec3f zeTransformSequence1_5::translationAt(const Sample& sample) const
 {
     if ((_drivenChannels & TRANSLATION) == 0)
         return {0, 0, 0};
@@ -351,7 +389,7 @@ zeVec3f zeTransformSequence1_5::eulerAt(const Sample& sample) const
     return vectorAt({a.x, a.y, a.z}, {b.x, b.y, b.z}, _interpolationDataRotation.get(), _interpolationMethod[1], sample);
 }
 
-zeQuaternionf zeTransformSequence1_5::quaternionAt(const Sample& sample) const
+inline zeQuaternionf zeTransformSequence1_5::quaternionAt(const Sample& sample) const
 {
     if ((_drivenChannels & QUATERNION_ROTATION) == 0)
         return {};
