@@ -1,4 +1,5 @@
 #include "fuzz/zeAnimationCombinerFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/core/zeMetaObject.h>
 #include <zesg/platform/core/zeReferenceWalk.h>
@@ -95,13 +96,6 @@ zeSmartPointer<zeAnimation> makeAnimation(const char* name, int bones, bool samp
         animation->addTrack(track.get(), bone % 2 == 0);
     }
     return animation;
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
 }
 
 /// walk (sampled) overriding, jump blending in, run waiting for a point of walk.

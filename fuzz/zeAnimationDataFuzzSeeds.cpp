@@ -1,4 +1,5 @@
 #include "fuzz/zeAnimationDataFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationDatabase.h>
@@ -50,13 +51,6 @@ zeSmartPointer<Sequence> makePacked(int keys)
     zeSmartPointer<Sequence> packed = Sequence::_instantiateRef();
     packed->configure(makeKeys(keys).get());
     return packed;
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
 }
 
 zeSmartPointer<Sg::zeAnimation> makeAnimation()

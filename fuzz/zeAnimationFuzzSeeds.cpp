@@ -1,4 +1,5 @@
 #include "fuzz/zeAnimationFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include "fuzz/zeAnimationDataFuzzSeeds.h"
 #include "fuzz/zeEnbayaFuzzSeeds.h"
@@ -42,13 +43,6 @@ zeSmartPointer<zeTransformSequence1_5> makeSequence(int keys)
     }
     sequence->setDuration(static_cast<unsigned long long>(keys + 1) * kStep);
     return sequence;
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
 }
 
 void sample(Sg::zeTransformSource* source)

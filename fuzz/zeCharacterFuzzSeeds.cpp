@@ -1,4 +1,5 @@
 #include "fuzz/zeCharacterFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/attrs/zeGeometryAttr.h>
 #include <zesg/platform/attrs/zeVertexBlendStateAttr.h>
@@ -23,12 +24,6 @@ namespace {
 constexpr int kMaxBones = 4096;
 /// Nor are larger graphs drawn: shared groups of a few bytes can stand for billions of nodes.
 constexpr std::uint64_t kMaxInstances = 100'000;
-
-template <class T>
-zeSmartPointer<T> make()
-{
-    return T::_instantiateRef();
-}
 
 zeSmartPointer<Sg::zeSkeleton> makeSkeleton(std::initializer_list<int> parents)
 {

@@ -1,4 +1,5 @@
 #include "fuzz/zeDeformFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/attrs/zeMorphedGeometryAttr.h>
 #include <zesg/sg/deform/zeHeap.h>
@@ -18,19 +19,6 @@ namespace Qel::Fuzz {
 namespace {
 
 constexpr std::int64_t kUnit = std::int64_t{1} << 18;
-
-template <class T>
-zeSmartPointer<T> make()
-{
-    return T::_instantiateRef();
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
-}
 
 zeSmartPointer<Core::zeIntList> indices(std::initializer_list<std::int32_t> values)
 {

@@ -1,4 +1,5 @@
 #include "fuzz/zeEnbayaFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/sg/animation/zeAnimation.h>
 #include <zesg/sg/animation/zeAnimationTrack.h>
@@ -48,13 +49,6 @@ zeSmartPointer<zeEnbayaAnimationSource> makeSource(const std::vector<std::uint8_
     source->_enbayaAnimationStream.resize(static_cast<std::int32_t>(bytes.size()), source->getMemoryPool());
     std::copy(bytes.begin(), bytes.end(), source->_enbayaAnimationStream.data());
     return source;
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "fuzz/zeSgFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/math/zeAABox.h>
 #include <zesg/platform/math/zeSphere.h>
@@ -8,13 +9,6 @@
 namespace Qel::Fuzz {
 
 namespace {
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
-}
 
 /// A probe with a box, three rays (one of them twice) and side selectors for two of them.
 zeSmartPointer<Sg::zeProbe> makeProbe()

@@ -1,4 +1,5 @@
 #include "fuzz/zeShaderFactoryFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/utils/zeFloatObject.h>
 #include <zesg/sg/nodes/zeGroup.h>
@@ -10,13 +11,6 @@
 namespace Qel::Fuzz {
 
 namespace {
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
-}
 
 zeSmartPointer<Sg::zeIniShaderFactory> makeFactory(const char* description, Sg::zeShaderFactory::FILE_CACHING_MODE mode)
 {

@@ -1,4 +1,5 @@
 #include "fuzz/zeShaderFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/platform/attrs/zeColorAttr.h>
 #include <zesg/platform/attrs/zeGeometryShapes.h>
@@ -17,19 +18,6 @@
 namespace Qel::Fuzz {
 
 namespace {
-
-template <class T>
-zeSmartPointer<T> make()
-{
-    return T::_instantiateRef();
-}
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
-}
 
 zeSmartPointer<Sg::zeGeometry> makeBox()
 {

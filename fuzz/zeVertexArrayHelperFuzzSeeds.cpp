@@ -1,4 +1,5 @@
 #include "fuzz/zeVertexArrayHelperFuzzSeeds.h"
+#include "fuzz/zeFuzzSeedSupport.h"
 
 #include <zesg/sg/nodes/zeGeometry.h>
 #include <zesg/sg/tools/zeVertexArrayHelper.h>
@@ -6,13 +7,6 @@
 namespace Qel::Fuzz {
 
 namespace {
-
-Core::zeZEBContents single(Core::zeObject* object, const char* name)
-{
-    Core::zeZEBContents contents;
-    contents.entries.push_back({Core::zeStringRef(name), object});
-    return contents;
-}
 
 /// A 3 x 3 grid of quads with normals and one texture set, as an indexed triangle list.
 zeSmartPointer<Attrs::zeGeometryAttr> makeGrid()
