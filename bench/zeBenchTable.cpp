@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Qel::Bench {
 
@@ -19,6 +20,24 @@ std::string formatNumber(double value)
 }
 
 } // namespace
+
+std::optional<zeBenchOptions> zeParseBenchOptions(int argc, char** argv)
+{
+    zeBenchOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--rows-only") == 0)
+            options.rowsOnly = true;
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            options.quick = true;
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--rows-only] [--quick]\n", argv[0]);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
 
 zeBenchFigure zeSummarise(std::vector<double> samples)
 {

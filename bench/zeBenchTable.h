@@ -30,6 +30,17 @@ struct zeBenchRow
     std::string notes;
 };
 
+/// The options every benchmark program takes: --rows-only leaves out the column heads, --quick
+/// measures one short round (a check that the program runs, not a measurement).
+struct zeBenchOptions
+{
+    bool rowsOnly = false;
+    bool quick = false;
+};
+
+/// Reads the options of `argv`; on any other argument prints the usage line and returns nothing.
+std::optional<zeBenchOptions> zeParseBenchOptions(int argc, char** argv);
+
 /// Prints the table to standard output, one line per row as soon as it is measured.
 class zeBenchTable
 {

@@ -303,13 +303,11 @@ void printSizes(const std::vector<std::vector<Key>>& keys)
 
 int main(int argc, char** argv)
 {
-    bool rowsOnly = false;
-    bool quick = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        rowsOnly = rowsOnly || std::strcmp(argv[i], "--rows-only") == 0;
-        quick = quick || std::strcmp(argv[i], "--quick") == 0;
-    }
+    const std::optional<zeBenchOptions> options = zeParseBenchOptions(argc, argv);
+    if (!options)
+        return 2;
+    const bool rowsOnly = options->rowsOnly;
+    const bool quick = options->quick;
     libZESg_arkRegister();
     const std::vector<std::vector<Key>> walk = makeKeys(1);
     const std::vector<std::vector<Key>> wave = makeKeys(2);

@@ -188,13 +188,11 @@ void printRow(const std::string& measure, const std::vector<double>& ours, const
 
 int main(int argc, char** argv)
 {
-    bool rowsOnly = false;
-    bool quick = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        rowsOnly = rowsOnly || std::strcmp(argv[i], "--rows-only") == 0;
-        quick = quick || std::strcmp(argv[i], "--quick") == 0;
-    }
+    const std::optional<zeBenchOptions> options = zeParseBenchOptions(argc, argv);
+    if (!options)
+        return 2;
+    const bool rowsOnly = options->rowsOnly;
+    const bool quick = options->quick;
     libZESg_arkRegister();
     const std::vector<std::vector<Key>> keys = makeKeys();
     Ours ours(keys);

@@ -376,23 +376,15 @@ void measureEngine(const Settings& settings)
 
 int main(int argc, char** argv)
 {
+    const std::optional<zeBenchOptions> options = zeParseBenchOptions(argc, argv);
+    if (!options)
+        return 2;
     Settings settings;
-    bool header = true;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--rows-only") == 0)
-            header = false;
-        else if (std::strcmp(argv[i], "--quick") == 0)
-            settings = {50, 1};
-        else
-        {
-            std::fprintf(stderr, "usage: %s [--rows-only] [--quick]\n", argv[0]);
-            return 2;
-        }
-    }
+    if (options->quick)
+        settings = {50, 1};
     libZESg_arkRegister();
     Sg::zeArkRegisterForZEBFiles();
-    if (header)
+    if (!options->rowsOnly)
         zeBenchTable::printHeader();
     measureGrid(settings);
     measureEngine(settings);

@@ -332,23 +332,13 @@ void measure(const Model& model, std::int32_t rounds)
 
 int main(int argc, char** argv)
 {
-    std::int32_t rounds = 5;
-    bool header = true;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--rows-only") == 0)
-            header = false;
-        else if (std::strcmp(argv[i], "--quick") == 0)
-            rounds = 1;
-        else
-        {
-            std::fprintf(stderr, "usage: %s [--rows-only] [--quick]\n", argv[0]);
-            return 2;
-        }
-    }
+    const std::optional<zeBenchOptions> options = zeParseBenchOptions(argc, argv);
+    if (!options)
+        return 2;
+    const std::int32_t rounds = options->quick ? 1 : 5;
     libZESg_arkRegister();
     Sg::zeArkRegisterForZEBFiles();
-    if (header)
+    if (!options->rowsOnly)
         zeBenchTable::printHeader();
     for (const Model& model : kModels)
         measure(model, rounds);
